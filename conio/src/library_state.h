@@ -1,0 +1,64 @@
+// The library's module-level state, shared by its source files, and the start-up and trace
+// operations every public operation relies on. None of it is locked: the library serves one
+// thread. Internal names live in namespace conio so that nothing but the public interface
+// reaches a program's link.
+#ifndef CONIO_SRC_LIBRARY_STATE_H
+#define CONIO_SRC_LIBRARY_STATE_H
+
+#include <conio.h>
+#ifndef CONIO_LIBRARY_HEADER
+#error "the platform's own conio.h was found instead of this library's"
+#endif
+
+#include "console_platform.h"
+
+#include <cstdio>
+
+namespace conio {
+
+extern text_info state;
+extern HANDLE hStdin;
+extern HANDLE hStdout;
+extern HANDLE hStderr;
+extern CONSOLE_SCREEN_BUFFER_INFO screen_info;
+extern int started;
+extern int trace_level;
+extern FILE *trace_file;
+
+// Key input: the one-code push-back slot and the keys the key test confirmed.
+extern int ungot_pending;
+extern int ungot_char;
+extern int kbhit_count;
+
+// Starts the library once: trace settings, handles, screen-buffer information, raw input
+// mode, the state record.
+void conio_init();
+
+// Writes formatted text to the trace when it is on.
+void trace(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// One trace entry: "tag(): message" and a line end.
+void trace_entry(const char *tag, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// Absolute coordinates: X the buffer column, Y the row counted from the top of the visible
+// console window.
+void gotoxy_abs(int X, int Y);
+// The console's cursor packed as Y * 256 + X (both modulo 256 in their byte), screen_info
+// refreshed on the way.
+int wherexy_abs();
+
+// Puts every piece of module state back as it is at program start (closing a trace file the
+// library opened), so that a test can start the library afresh.
+void reset_for_testing();
+
+} // namespace conio
+
+#endif

@@ -1,0 +1,99 @@
+#include "console.h"
+
+#include <chrono>
+#include <thread>
+
+namespace wincon {
+
+void ConsoleHost::sleep(Console &, DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Console::Console(int width, int height, WORD attributes_)
+    : screen(width, height, attributes_),
+      window{0, 0, static_cast<SHORT>(screen.width() - 1), static_cast<SHORT>(screen.height() - 1)},
+      attributes(attributes_) {}
+
+void Console::place_cursor(COORD p) {
+    cursor = p;
+    cursor_changed = true;
+    SHORT w = static_cast<SHORT>(window.Right - window.Left);
+    SHORT h = static_cast<SHORT>(window.Bottom - window.Top);
+    if (p.X < window.Left) {
+        window.Left = p.X;
+        window.Right = static_cast<SHORT>(p.X + w);
+    } else if (p.X > window.Right) {
+        window.Right = p.X;
+        window.Left = static_cast<SHORT>(p.X - w);
+    }
+    if (p.Y < window.Top) {
+        window.Top = p.Y;
+        window.Bottom = static_cast<SHORT>(p.Y + h);
+    } else if (p.Y > window.Bottom) {
+        window.Bottom = p.Y;
+        window.Top = static_cast<SHORT>(p.Y - h);
+    }
+}
+
+void Console::resize(int width, int height) {
+    screen.resize(width, height, attributes);
+    window = {0, 0, static_cast<SHORT>(screen.width() - 1), static_cast<SHORT>(screen.height() - 1)};
+    if (cursor.X >= screen.width())
+        cursor.X = static_cast<SHORT>(screen.width() - 1);
+    if (cursor.Y >= screen.height())
+        cursor.Y = static_cast<SHORT>(screen.height() - 1);
+    cursor_changed = true;
+}
+
+void Console::write_text(const char *text, std::size_t length) {
+    int x = cursor.X, y = cursor.Y;
+    const int width = screen.width(), height = screen.height();
+    auto line_feed = [&] {
+        if (++y >= height) {
+            screen.scroll_up_one(attributes);
+            y = height - 1;
+        }
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        switch (c) {
+        case '\r':
+            x = 0;
+            break;
+        case '\n':
+            // A console stream in its default mode returns to the left edge on a line feed.
+            x = 0;
+            line_feed();
+            break;
+        case '\b':
+            if (x > 0)
+                --x;
+            break;
+        case '\a':
+            if (host)
+                host->bell(*this);
+            break;
+        case '\t':
+            do {
+                screen.put_char(x, y, ' ');
+                screen.put_attr(x, y, attributes);
+                ++x;
+            } while (x % 8 != 0 && x < width);
+            if (x >= width) {
+                x = 0;
+                line_feed();
+            }
+            break;
+        default:
+            screen.put_char(x, y, c);
+            screen.put_attr(x, y, attributes);
+            if (++x >= width) {
+                x = 0;
+                line_feed();
+            }
+        }
+    }
+    place_cursor({static_cast<SHORT>(x), static_cast<SHORT>(y)});
+}
+
+} // namespace wincon

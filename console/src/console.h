@@ -1,0 +1,83 @@
+// One emulated console: the screen buffer, the visible window onto it, the cursor, the modes,
+// the output attribute and the input queue, plus the host that shows it somewhere (a terminal,
+// or nothing for tests). The platform functions in console_api.cpp turn each call into work on
+// the active console; the host is told when something it may need to show has changed.
+#ifndef CONIO_CONSOLE_CONSOLE_H
+#define CONIO_CONSOLE_CONSOLE_H
+
+#include "screen_buffer.h"
+#include "wincon_api.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace wincon {
+
+class Console;
+
+// What a host does for its console. Every call is made with the console locked, except where
+// a comment says otherwise.
+class ConsoleHost {
+public:
+    virtual ~ConsoleHost() = default;
+    // Whether standard input / the given standard output stream (1 or 2) is this console.
+    virtual bool input_is_console() const = 0;
+    virtual bool output_is_console(int fd) const = 0;
+    // Whether a drawing or reading thread shares the console, so calls must lock it.
+    virtual bool threaded() const { return false; }
+    // Called at the start of every console call: take in what the program wrote to its
+    // standard streams before it, so both stay in order.
+    virtual void before_call(Console &) {}
+    // Blocks until input is queued, the time runs out or the input has gone; returns
+    // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED. `lock` holds the console's mutex when the
+    // console is shared, so a host may wait on a condition with it.
+    virtual DWORD wait_for_input(Console &, std::unique_lock<std::mutex> &lock,
+                                 DWORD milliseconds) = 0;
+    // Called with the console unlocked.
+    virtual void sleep(Console &, DWORD milliseconds);
+    virtual void bell(Console &) {}
+    // Whether the input can still deliver anything (false after a hang-up).
+    virtual bool input_alive() const { return true; }
+};
+
+struct InputModeDefaults {
+    static constexpr DWORD input = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                   ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE |
+                                   ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS |
+                                   ENABLE_AUTO_POSITION;
+    static constexpr DWORD output = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+};
+
+class Console {
+public:
+    Console(int width, int height, WORD attributes);
+
+    ScreenBuffer screen;
+    SMALL_RECT window;     // the visible part of the buffer
+    COORD cursor{0, 0};
+    CONSOLE_CURSOR_INFO cursor_info{25, TRUE};
+    DWORD input_mode = InputModeDefaults::input;
+    DWORD output_mode = InputModeDefaults::output;
+    WORD attributes;       // the output attribute for written text
+    std::deque<INPUT_RECORD> input;
+    bool cursor_changed = true; // position or shape changed since the host last looked
+    // Set by a host with threads of its own: every call then locks `mutex` and lets the host
+    // take in captured output first.
+    bool shared = false;
+
+    std::mutex mutex;
+    std::unique_ptr<ConsoleHost> host;
+
+    // Places the cursor, moving the window the least that shows it.
+    void place_cursor(COORD p);
+    // Resizes buffer and window to width x height (the window is the whole buffer).
+    void resize(int width, int height);
+    // Writes text at the cursor as a console stream does: CR, LF, BS, BEL and TAB act, every
+    // other byte is drawn as its glyph; wraps at the right edge, scrolls the buffer at the bottom.
+    void write_text(const char *text, std::size_t length);
+};
+
+} // namespace wincon
+
+#endif

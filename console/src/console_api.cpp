@@ -1,0 +1,547 @@
+// The platform functions of the emulation. Each resolves its handle to the active console,
+// locks it when a host thread shares it, and does the Windows console's work on the model:
+// positions outside the buffer are refused or clipped as the system does, and failures set
+// the last error.
+#include "console_registry.h"
+#include "wincon_api.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace wincon {
+
+namespace {
+
+HANDLE const kConsoleInput = reinterpret_cast<HANDLE>(std::intptr_t{3});
+HANDLE const kConsoleOutput = reinterpret_cast<HANDLE>(std::intptr_t{7});
+HANDLE const kConsoleError = reinterpret_cast<HANDLE>(std::intptr_t{11});
+// A standard stream that is not the console: a handle of its own that no console call takes.
+HANDLE stream_handle(int fd) { return reinterpret_cast<HANDLE>(std::intptr_t{0x100 + fd}); }
+
+thread_local DWORD last_error = 0;
+
+struct Registry {
+    std::unique_ptr<Console> console;
+    bool attached = false;
+    HANDLE std_handles[3] = {nullptr, nullptr, nullptr};
+    bool std_set[3] = {false, false, false};
+};
+
+Registry &reg() {
+    static Registry r;
+    return r;
+}
+
+int std_index(DWORD which) {
+    switch (which) {
+    case STD_INPUT_HANDLE:
+        return 0;
+    case STD_OUTPUT_HANDLE:
+        return 1;
+    case STD_ERROR_HANDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// Holds the console for one call: locked when shared, captured output taken in first.
+class Call {
+public:
+    explicit Call(Console *c) : console(c), lock(c->mutex, std::defer_lock) {
+        if (c->shared) {
+            lock.lock();
+            if (c->host)
+                c->host->before_call(*c);
+        }
+    }
+    Console *console;
+    std::unique_lock<std::mutex> lock;
+};
+
+BOOL fail(DWORD code) {
+    last_error = code;
+    return FALSE;
+}
+
+} // namespace
+
+namespace registry {
+
+Console *active() {
+    Registry &r = reg();
+    if (!r.attached) {
+        r.attached = true;
+        r.console = make_terminal_console();
+    }
+    return r.console.get();
+}
+
+void install(std::unique_ptr<Console> console) {
+    Registry &r = reg();
+    r.console = std::move(console);
+    r.attached = r.console != nullptr;
+    for (bool &set : r.std_set)
+        set = false;
+}
+
+Console *console_for(HANDLE handle, bool for_input) {
+    bool ours = for_input ? handle == kConsoleInput
+                          : (handle == kConsoleOutput || handle == kConsoleError);
+    Console *c = ours ? active() : nullptr;
+    if (!c)
+        last_error = ERROR_INVALID_HANDLE;
+    return c;
+}
+
+void set_last_error(DWORD code) { last_error = code; }
+
+} // namespace registry
+
+using registry::console_for;
+
+HANDLE GetStdHandle(DWORD which) {
+    int i = std_index(which);
+    if (i < 0) {
+        last_error = ERROR_INVALID_HANDLE;
+        return INVALID_HANDLE_VALUE;
+    }
+    Registry &r = reg();
+    if (r.std_set[i])
+        return r.std_handles[i];
+    Console *c = registry::active();
+    if (c && c->host) {
+        if (i == 0 && c->host->input_is_console())
+            return kConsoleInput;
+        if (i > 0 && c->host->output_is_console(i))
+            return i == 1 ? kConsoleOutput : kConsoleError;
+    }
+    return stream_handle(i);
+}
+
+BOOL SetStdHandle(DWORD which, HANDLE handle) {
+    int i = std_index(which);
+    if (i < 0)
+        return fail(ERROR_INVALID_HANDLE);
+    reg().std_handles[i] = handle;
+    reg().std_set[i] = true;
+    return TRUE;
+}
+
+BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO *info) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!info)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    info->dwSize = {static_cast<SHORT>(c->screen.width()), static_cast<SHORT>(c->screen.height())};
+    info->dwCursorPosition = c->cursor;
+    info->wAttributes = c->attributes;
+    info->srWindow = c->window;
+    info->dwMaximumWindowSize = info->dwSize;
+    return TRUE;
+}
+
+BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    if (!c->screen.contains(position))
+        return fail(ERROR_INVALID_PARAMETER);
+    c->place_cursor(position);
+    return TRUE;
+}
+
+BOOL GetConsoleCursorInfo(HANDLE output, CONSOLE_CURSOR_INFO *info) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!info)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    *info = c->cursor_info;
+    return TRUE;
+}
+
+BOOL SetConsoleCursorInfo(HANDLE output, const CONSOLE_CURSOR_INFO *info) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!info || info->dwSize < 1 || info->dwSize > 100)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    c->cursor_info = {info->dwSize, info->bVisible ? TRUE : FALSE};
+    c->cursor_changed = true;
+    return TRUE;
+}
+
+BOOL SetConsoleTextAttribute(HANDLE output, WORD attributes) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    c->attributes = attributes;
+    return TRUE;
+}
+
+namespace {
+
+// The shared shape of the run operations: resolve, lock, refuse a position outside the buffer
+// (nothing done, the count 0), run.
+template <typename Run>
+BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
+    if (count)
+        *count = 0;
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    if (!c->screen.contains(position))
+        return fail(ERROR_INVALID_PARAMETER);
+    DWORD n = run(c->screen);
+    if (count)
+        *count = n;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
+                                  LPDWORD written) {
+    // The hot path of the library: one cell at a time.
+    if (length == 1 && output == kConsoleOutput) {
+        Console *c = reg().console.get();
+        if (c && !c->shared && c->screen.contains(position)) {
+            c->screen.put_char(position.X, position.Y, *text);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+    }
+    return run_cells(output, position, written,
+                     [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
+}
+
+BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
+                                 COORD position, LPDWORD written) {
+    if (length == 1 && output == kConsoleOutput) {
+        Console *c = reg().console.get();
+        if (c && !c->shared && c->screen.contains(position)) {
+            c->screen.put_attr(position.X, position.Y, *attributes);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+    }
+    return run_cells(output, position, written,
+                     [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
+}
+
+BOOL ReadConsoleOutputCharacterA(HANDLE output, CHAR *text, DWORD length, COORD position,
+                                 LPDWORD read) {
+    return run_cells(output, position, read,
+                     [&](ScreenBuffer &s) { return s.read_chars(position, text, length); });
+}
+
+BOOL ReadConsoleOutputAttribute(HANDLE output, WORD *attributes, DWORD length, COORD position,
+                                LPDWORD read) {
+    return run_cells(output, position, read,
+                     [&](ScreenBuffer &s) { return s.read_attrs(position, attributes, length); });
+}
+
+BOOL FillConsoleOutputCharacterA(HANDLE output, CHAR ch, DWORD length, COORD position,
+                                 LPDWORD written) {
+    return run_cells(output, position, written,
+                     [&](ScreenBuffer &s) { return s.fill_chars(position, ch, length); });
+}
+
+BOOL FillConsoleOutputAttribute(HANDLE output, WORD attribute, DWORD length, COORD position,
+                                LPDWORD written) {
+    return run_cells(output, position, written,
+                     [&](ScreenBuffer &s) { return s.fill_attrs(position, attribute, length); });
+}
+
+namespace {
+
+// The part of a rectangle copy that both the caller's array and the buffer hold. `region` is
+// cut to the array (counted from `origin`) and then to the buffer; `origin` moves with every
+// cut of the region's top or left. Returns false when nothing is left, with `region` then
+// reported empty.
+bool clip_copy(const ScreenBuffer &s, COORD size, COORD &origin, SMALL_RECT &region) {
+    int left = region.Left, top = region.Top;
+    int right = region.Right, bottom = region.Bottom;
+    int ox = origin.X, oy = origin.Y;
+    bool ok = right >= left && bottom >= top && ox >= 0 && oy >= 0 && ox < size.X && oy < size.Y;
+    if (ok) {
+        right = std::min(right, left + (size.X - 1 - ox));
+        bottom = std::min(bottom, top + (size.Y - 1 - oy));
+        if (left < 0) {
+            ox -= left;
+            left = 0;
+        }
+        if (top < 0) {
+            oy -= top;
+            top = 0;
+        }
+        right = std::min(right, s.width() - 1);
+        bottom = std::min(bottom, s.height() - 1);
+        ok = right >= left && bottom >= top;
+    }
+    if (!ok) {
+        region.Right = static_cast<SHORT>(region.Left - 1);
+        region.Bottom = static_cast<SHORT>(region.Top - 1);
+        return false;
+    }
+    region = {static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
+              static_cast<SHORT>(bottom)};
+    origin = {static_cast<SHORT>(ox), static_cast<SHORT>(oy)};
+    return true;
+}
+
+} // namespace
+
+BOOL ReadConsoleOutputA(HANDLE output, CHAR_INFO *cells, COORD size, COORD origin,
+                        SMALL_RECT *region) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!cells || !region)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    if (!clip_copy(c->screen, size, origin, *region))
+        return TRUE;
+    for (int y = region->Top; y <= region->Bottom; ++y)
+        for (int x = region->Left; x <= region->Right; ++x) {
+            const Cell &cell = c->screen.at(x, y);
+            CHAR_INFO &out = cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
+            out.Char.UnicodeChar = 0;
+            out.Char.AsciiChar = cell.ch;
+            out.Attributes = cell.attr;
+        }
+    return TRUE;
+}
+
+BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COORD origin,
+                         SMALL_RECT *region) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!cells || !region)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    if (!clip_copy(c->screen, size, origin, *region))
+        return TRUE;
+    for (int y = region->Top; y <= region->Bottom; ++y)
+        for (int x = region->Left; x <= region->Right; ++x) {
+            const CHAR_INFO &in =
+                cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
+            c->screen.put_char(x, y, in.Char.AsciiChar);
+            c->screen.put_attr(x, y, in.Attributes);
+        }
+    return TRUE;
+}
+
+BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT *scroll, const SMALL_RECT *clip,
+                                COORD destination, const CHAR_INFO *fill) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!scroll || !fill)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    const int bw = c->screen.width(), bh = c->screen.height();
+    // The source, cut to the buffer; the destination moves with every cut of its top or left.
+    int left = std::max<int>(scroll->Left, 0), top = std::max<int>(scroll->Top, 0);
+    int right = std::min<int>(scroll->Right, bw - 1), bottom = std::min<int>(scroll->Bottom, bh - 1);
+    if (right < left || bottom < top)
+        return TRUE;
+    int dx = destination.X + (left - scroll->Left), dy = destination.Y + (top - scroll->Top);
+    SMALL_RECT cut_clip{0, 0, static_cast<SHORT>(bw - 1), static_cast<SHORT>(bh - 1)};
+    if (clip) {
+        cut_clip = {static_cast<SHORT>(std::max<int>(clip->Left, 0)),
+                    static_cast<SHORT>(std::max<int>(clip->Top, 0)),
+                    static_cast<SHORT>(std::min<int>(clip->Right, bw - 1)),
+                    static_cast<SHORT>(std::min<int>(clip->Bottom, bh - 1))};
+        if (cut_clip.Right < cut_clip.Left || cut_clip.Bottom < cut_clip.Top)
+            return TRUE;
+    }
+    c->screen.scroll({static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
+                      static_cast<SHORT>(bottom)},
+                     cut_clip, dx, dy, Cell{fill->Char.AsciiChar, fill->Attributes});
+    return TRUE;
+}
+
+BOOL WriteConsoleA(HANDLE output, const void *text, DWORD length, LPDWORD written, void *) {
+    if (written)
+        *written = 0;
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    c->write_text(static_cast<const char *>(text), length);
+    if (written)
+        *written = length;
+    return TRUE;
+}
+
+BOOL GetConsoleMode(HANDLE handle, LPDWORD mode) {
+    bool input = handle == kConsoleInput;
+    Console *c = console_for(handle, input);
+    if (!c)
+        return FALSE;
+    if (!mode)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    *mode = input ? c->input_mode : c->output_mode;
+    return TRUE;
+}
+
+BOOL SetConsoleMode(HANDLE handle, DWORD mode) {
+    bool input = handle == kConsoleInput;
+    Console *c = console_for(handle, input);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    (input ? c->input_mode : c->output_mode) = mode;
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    if (handle == kConsoleInput) {
+        Console *c = registry::active();
+        if (!c) {
+            last_error = ERROR_INVALID_HANDLE;
+            return WAIT_FAILED;
+        }
+        Call call(c);
+        if (!c->input.empty())
+            return WAIT_OBJECT_0;
+        if (!c->host)
+            return WAIT_FAILED;
+        DWORD r = c->host->wait_for_input(*c, call.lock, milliseconds);
+        if (r == WAIT_FAILED)
+            last_error = ERROR_BROKEN_PIPE;
+        return r;
+    }
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        last_error = ERROR_INVALID_HANDLE;
+        return WAIT_FAILED;
+    }
+    // Any other handle is a stream or a screen buffer, which is always signalled.
+    return WAIT_OBJECT_0;
+}
+
+BOOL GetNumberOfConsoleInputEvents(HANDLE input, LPDWORD count) {
+    Console *c = console_for(input, true);
+    if (!c)
+        return FALSE;
+    if (!count)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    *count = static_cast<DWORD>(c->input.size());
+    return TRUE;
+}
+
+namespace {
+
+BOOL take_input(HANDLE input, INPUT_RECORD *records, DWORD length, LPDWORD read, bool remove) {
+    if (read)
+        *read = 0;
+    Console *c = console_for(input, true);
+    if (!c)
+        return FALSE;
+    if (!records || !read)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    if (remove && length > 0 && c->input.empty()) {
+        // A read blocks until there is something to read.
+        if (!c->host || c->host->wait_for_input(*c, call.lock, INFINITE) != WAIT_OBJECT_0 ||
+            c->input.empty())
+            return fail(ERROR_BROKEN_PIPE);
+    }
+    DWORD n = static_cast<DWORD>(std::min<std::size_t>(length, c->input.size()));
+    std::copy_n(c->input.begin(), n, records);
+    if (remove)
+        c->input.erase(c->input.begin(), c->input.begin() + n);
+    *read = n;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL ReadConsoleInputA(HANDLE input, INPUT_RECORD *records, DWORD length, LPDWORD read) {
+    return take_input(input, records, length, read, true);
+}
+
+BOOL PeekConsoleInputA(HANDLE input, INPUT_RECORD *records, DWORD length, LPDWORD read) {
+    return take_input(input, records, length, read, false);
+}
+
+BOOL WriteConsoleInputA(HANDLE input, const INPUT_RECORD *records, DWORD length,
+                        LPDWORD written) {
+    if (written)
+        *written = 0;
+    Console *c = console_for(input, true);
+    if (!c)
+        return FALSE;
+    if (!records || !written)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    c->input.insert(c->input.end(), records, records + length);
+    *written = length;
+    return TRUE;
+}
+
+BOOL FlushConsoleInputBuffer(HANDLE input) {
+    Console *c = console_for(input, true);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    c->input.clear();
+    return TRUE;
+}
+
+DWORD GetLastError() { return last_error; }
+
+void SetLastError(DWORD code) { last_error = code; }
+
+DWORD GetTickCount() {
+    using namespace std::chrono;
+    return static_cast<DWORD>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void Sleep(DWORD milliseconds) {
+    Console *c = reg().console.get();
+    if (c && c->host)
+        c->host->sleep(*c, milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+BOOL MessageBeep(UINT) {
+    Console *c = registry::active();
+    if (c && c->host) {
+        Call call(c);
+        c->host->bell(*c);
+    }
+    return TRUE;
+}
+
+int _kbhit() {
+    Console *c = registry::active();
+    if (!c || !c->host || !c->host->input_is_console())
+        return 0;
+    Call call(c);
+    for (const INPUT_RECORD &r : c->input)
+        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown)
+            return 1;
+    return 0;
+}
+
+} // namespace wincon

@@ -1,0 +1,162 @@
+#include "screen_buffer.h"
+
+#include <algorithm>
+
+namespace wincon {
+
+ScreenBuffer::ScreenBuffer(int width, int height, WORD attr)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Cell{' ', attr}),
+      dirty_(static_cast<std::size_t>(height_), 1) {}
+
+// Cells from p to the buffer's end, at most n.
+DWORD ScreenBuffer::cells_from(COORD p, DWORD n) const {
+    std::size_t left = cells_.size() - index(p.X, p.Y);
+    return static_cast<DWORD>(std::min<std::size_t>(n, left));
+}
+
+void ScreenBuffer::mark_run(COORD p, DWORD n) {
+    if (n == 0)
+        return;
+    std::size_t last = index(p.X, p.Y) + n - 1;
+    int last_row = static_cast<int>(last / static_cast<std::size_t>(width_));
+    for (int y = p.Y; y <= last_row; ++y)
+        dirty_[static_cast<std::size_t>(y)] = 1;
+    any_dirty_ = true;
+}
+
+DWORD ScreenBuffer::fill_chars(COORD p, char ch, DWORD n) {
+    n = cells_from(p, n);
+    Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        c[i].ch = ch;
+    mark_run(p, n);
+    return n;
+}
+
+DWORD ScreenBuffer::fill_attrs(COORD p, WORD attr, DWORD n) {
+    n = cells_from(p, n);
+    Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        c[i].attr = attr;
+    mark_run(p, n);
+    return n;
+}
+
+DWORD ScreenBuffer::write_chars(COORD p, const char *text, DWORD n) {
+    n = cells_from(p, n);
+    Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        c[i].ch = text[i];
+    mark_run(p, n);
+    return n;
+}
+
+DWORD ScreenBuffer::write_attrs(COORD p, const WORD *attrs, DWORD n) {
+    n = cells_from(p, n);
+    Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        c[i].attr = attrs[i];
+    mark_run(p, n);
+    return n;
+}
+
+DWORD ScreenBuffer::read_chars(COORD p, char *text, DWORD n) const {
+    n = cells_from(p, n);
+    const Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        text[i] = c[i].ch;
+    return n;
+}
+
+DWORD ScreenBuffer::read_attrs(COORD p, WORD *attrs, DWORD n) const {
+    n = cells_from(p, n);
+    const Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        attrs[i] = c[i].attr;
+    return n;
+}
+
+namespace {
+
+struct Rect {
+    int left, top, right, bottom; // inclusive; empty when right < left or bottom < top
+    bool empty() const { return right < left || bottom < top; }
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+Rect intersect(const Rect &a, const Rect &b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+Rect from(const SMALL_RECT &r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+
+} // namespace
+
+void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_rect, int dest_x,
+                          int dest_y, Cell fill) {
+    Rect source = from(source_rect);
+    Rect clip = from(clip_rect);
+    // The cells the move may fill: the source as given, inside the clip.
+    Rect fillable = intersect(source, clip);
+
+    // The target has the source's size at dest, cut to the clip; the source is cut alike.
+    Rect target{dest_x, dest_y, dest_x + (source.right - source.left),
+                dest_y + (source.bottom - source.top)};
+    Rect cut = intersect(target, clip);
+    if (!cut.empty()) {
+        int dx = cut.left - target.left, dy = cut.top - target.top;
+        int w = cut.right - cut.left + 1, h = cut.bottom - cut.top + 1;
+        std::vector<Cell> moved(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                moved[static_cast<std::size_t>(y * w + x)] =
+                    at(source.left + dx + x, source.top + dy + y);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                cells_[index(cut.left + x, cut.top + y)] = moved[static_cast<std::size_t>(y * w + x)];
+            mark(cut.top + y);
+        }
+    }
+    for (int y = fillable.top; y <= fillable.bottom; ++y) {
+        for (int x = fillable.left; x <= fillable.right; ++x)
+            if (cut.empty() || !cut.contains(x, y))
+                cells_[index(x, y)] = fill;
+        mark(y);
+    }
+}
+
+void ScreenBuffer::scroll_up_one(WORD attr) {
+    std::copy(cells_.begin() + width_, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - width_, cells_.end(), Cell{' ', attr});
+    mark_all_dirty();
+}
+
+void ScreenBuffer::resize(int width, int height, WORD attr) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    std::vector<Cell> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                           Cell{' ', attr});
+    for (int y = 0; y < std::min(height, height_); ++y)
+        for (int x = 0; x < std::min(width, width_); ++x)
+            next[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)] = at(x, y);
+    cells_ = std::move(next);
+    width_ = width;
+    height_ = height;
+    dirty_.assign(static_cast<std::size_t>(height_), 1);
+    any_dirty_ = true;
+}
+
+void ScreenBuffer::mark_all_dirty() {
+    std::fill(dirty_.begin(), dirty_.end(), 1);
+    any_dirty_ = true;
+}
+
+void ScreenBuffer::clear_dirty() {
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+    any_dirty_ = false;
+}
+
+} // namespace wincon

@@ -1,0 +1,90 @@
+// The screen buffer of the emulated console: a grid of cells, each a code-page character byte
+// and a 16-bit attribute, stored row by row. Every operation here works in buffer positions and
+// clips to the grid exactly as the Windows console does; callers check nothing beforehand.
+// Rows that change are marked dirty, so a renderer can look at those rows alone.
+#ifndef CONIO_CONSOLE_SCREEN_BUFFER_H
+#define CONIO_CONSOLE_SCREEN_BUFFER_H
+
+#include "wincon_api.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace wincon {
+
+struct Cell {
+    char ch = ' ';
+    WORD attr = 7;
+    bool operator==(const Cell &) const = default;
+};
+
+class ScreenBuffer {
+public:
+    ScreenBuffer(int width, int height, WORD attr);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool contains(COORD p) const { return p.X >= 0 && p.Y >= 0 && p.X < width_ && p.Y < height_; }
+
+    const Cell &at(int x, int y) const { return cells_[index(x, y)]; }
+    const Cell *row(int y) const { return &cells_[index(0, y)]; }
+
+    // Single-cell writes, the library's hot path.
+    void put_char(int x, int y, char ch) {
+        cells_[index(x, y)].ch = ch;
+        mark(y);
+    }
+    void put_attr(int x, int y, WORD attr) {
+        cells_[index(x, y)].attr = attr;
+        mark(y);
+    }
+
+    // Runs in reading order from p, on into the following rows, ending at the buffer's end.
+    // Each returns the number of cells it touched; p must lie inside the buffer.
+    DWORD fill_chars(COORD p, char ch, DWORD n);
+    DWORD fill_attrs(COORD p, WORD attr, DWORD n);
+    DWORD write_chars(COORD p, const char *text, DWORD n);
+    DWORD write_attrs(COORD p, const WORD *attrs, DWORD n);
+    DWORD read_chars(COORD p, char *text, DWORD n) const;
+    DWORD read_attrs(COORD p, WORD *attrs, DWORD n) const;
+
+    // Moves the cells of `source` so that its top-left lands on (dest_x, dest_y), which may lie
+    // outside the buffer; only cells inside `clip` change, and cells of `source` inside `clip`
+    // that receive nothing take `fill`. Source and clip must lie inside the buffer.
+    void scroll(const SMALL_RECT &source, const SMALL_RECT &clip, int dest_x, int dest_y,
+                Cell fill);
+
+    // Scrolls the whole buffer up by one row, the new bottom row in `attr`.
+    void scroll_up_one(WORD attr);
+
+    // Changes the size, keeping the cells that still fit at their positions.
+    void resize(int width, int height, WORD attr);
+
+    // Dirty rows since the last clear_dirty().
+    bool row_dirty(int y) const { return dirty_[static_cast<std::size_t>(y)] != 0; }
+    bool any_dirty() const { return any_dirty_; }
+    void mark_all_dirty();
+    void clear_dirty();
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+    void mark(int y) {
+        dirty_[static_cast<std::size_t>(y)] = 1;
+        any_dirty_ = true;
+    }
+    void mark_run(COORD p, DWORD n);
+    DWORD cells_from(COORD p, DWORD n) const;
+
+    int width_;
+    int height_;
+    std::vector<Cell> cells_;
+    std::vector<unsigned char> dirty_;
+    bool any_dirty_ = true;
+};
+
+} // namespace wincon
+
+#endif

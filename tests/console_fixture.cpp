@@ -1,0 +1,176 @@
+#include "console_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace fixture {
+
+namespace {
+HANDLE original[3];
+bool saved = false;
+
+[[maybe_unused]] void save_handles() {
+    if (saved)
+        return;
+    original[0] = GetStdHandle(STD_INPUT_HANDLE);
+    original[1] = GetStdHandle(STD_OUTPUT_HANDLE);
+    original[2] = GetStdHandle(STD_ERROR_HANDLE);
+    saved = true;
+}
+} // namespace
+
+bool under_wine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+HANDLE out() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+HANDLE in() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+void fresh_console() {
+#ifdef _WIN32
+    save_handles();
+    SetStdHandle(STD_INPUT_HANDLE, original[0]);
+    SetStdHandle(STD_OUTPUT_HANDLE, original[1]);
+    SetStdHandle(STD_ERROR_HANDLE, original[2]);
+    COORD size = buffer_size();
+    ASSERT_EQ(size.X, kWidth);
+    ASSERT_EQ(size.Y, kHeight);
+    DWORD n = 0;
+    FillConsoleOutputCharacterA(out(), ' ', kWidth * kHeight, {0, 0}, &n);
+    FillConsoleOutputAttribute(out(), 7, kWidth * kHeight, {0, 0}, &n);
+    SetConsoleCursorPosition(out(), {0, 0});
+    CONSOLE_CURSOR_INFO info = {25, TRUE};
+    SetConsoleCursorInfo(out(), &info);
+    SetConsoleTextAttribute(out(), 7);
+    SetConsoleMode(in(), ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                             ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE |
+                             ENABLE_EXTENDED_FLAGS | ENABLE_AUTO_POSITION);
+    FlushConsoleInputBuffer(in());
+#else
+    fresh_console(wincon::headless::Geometry{});
+#endif
+}
+
+#ifndef _WIN32
+void fresh_console(const wincon::headless::Geometry &geometry) { wincon::headless::install(geometry); }
+#endif
+
+CHAR_INFO cell(int x, int y) {
+    CHAR_INFO c{};
+    SMALL_RECT r = {static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(x),
+                    static_cast<SHORT>(y)};
+    ReadConsoleOutputA(out(), &c, {1, 1}, {0, 0}, &r);
+    return c;
+}
+
+char char_at(int x, int y) { return cell(x, y).Char.AsciiChar; }
+WORD attr_at(int x, int y) { return cell(x, y).Attributes; }
+
+std::string row_text(int y, int x0, int x1) {
+    if (x1 < 0)
+        x1 = buffer_size().X - 1;
+    std::string s(static_cast<std::size_t>(x1 - x0 + 1), '\0');
+    DWORD n = 0;
+    ReadConsoleOutputCharacterA(out(), s.data(), static_cast<DWORD>(s.size()),
+                                {static_cast<SHORT>(x0), static_cast<SHORT>(y)}, &n);
+    s.resize(n);
+    return s;
+}
+
+void put_text(int x, int y, const std::string &text, WORD attr) {
+    DWORD n = 0;
+    COORD p = {static_cast<SHORT>(x), static_cast<SHORT>(y)};
+    WriteConsoleOutputCharacterA(out(), text.data(), static_cast<DWORD>(text.size()), p, &n);
+    FillConsoleOutputAttribute(out(), attr, static_cast<DWORD>(text.size()), p, &n);
+}
+
+char pattern_char(int x, int y) { return static_cast<char>('!' + (x * 7 + y * 13) % 90); }
+WORD pattern_attr(int y) { return static_cast<WORD>(0x10 + y % 0x70); }
+
+void fill_pattern() {
+    COORD size = buffer_size();
+    for (int y = 0; y < size.Y; ++y) {
+        std::string row;
+        for (int x = 0; x < size.X; ++x)
+            row += pattern_char(x, y);
+        put_text(0, y, row, pattern_attr(y));
+    }
+}
+
+COORD cursor() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(out(), &info);
+    return info.dwCursorPosition;
+}
+
+SMALL_RECT visible_window() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(out(), &info);
+    return info.srWindow;
+}
+
+COORD buffer_size() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(out(), &info);
+    return info.dwSize;
+}
+
+INPUT_RECORD key_record(bool down, WORD vk, char ch, DWORD state) {
+    INPUT_RECORD r;
+    std::memset(&r, 0, sizeof r);
+    r.EventType = KEY_EVENT;
+    r.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
+    r.Event.KeyEvent.wRepeatCount = 1;
+    r.Event.KeyEvent.wVirtualKeyCode = vk;
+    r.Event.KeyEvent.uChar.AsciiChar = ch;
+    r.Event.KeyEvent.dwControlKeyState = state;
+    return r;
+}
+
+void queue_key(WORD vk, char ch, DWORD state) {
+    INPUT_RECORD r[2] = {key_record(true, vk, ch, state), key_record(false, vk, ch, state)};
+    DWORD n = 0;
+    WriteConsoleInputA(in(), r, 2, &n);
+}
+
+void queue_text(const std::string &text) {
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        WORD vk = 0;
+        if (u >= 'a' && u <= 'z')
+            vk = static_cast<WORD>(u - 'a' + 'A');
+        else if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ' || u == '\r' ||
+                 u == '\b' || u == 27 || u == '\t')
+            vk = u;
+        else if (u == '\n')
+            vk = '\r', c = '\r';
+        else
+            vk = 0xBE;
+        queue_key(vk, c, (u >= 'A' && u <= 'Z') ? SHIFT_PRESSED : 0);
+    }
+}
+
+DWORD pending_input() {
+    DWORD n = 0;
+    GetNumberOfConsoleInputEvents(in(), &n);
+    return n;
+}
+
+void set_env(const char *name, const char *value) {
+#ifdef _WIN32
+    std::string s = std::string(name) + "=" + (value ? value : "");
+    _putenv(s.c_str());
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+} // namespace fixture
