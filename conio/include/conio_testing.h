@@ -62,28 +62,30 @@ CONIO_API int conio_testing_begin_with(const conio_testing_console *console);
  * library's next call. Harmless when none is in place. */
 CONIO_API void conio_testing_end(void);
 
-/* Keys. The names carry the virtual-key codes, which are also what getch returns after 224
- * for a key without a character (getch() == 224, then getch() == CONIO_KEY_LEFT). */
+/* Named keys for conio_testing_press. Each is 0x100 plus the key's virtual-key code, so that no
+ * name equals a character; CONIO_KEY_CODE gives the code, which is also what getch returns after
+ * 224 for a key without a character (getch() == 224, then CONIO_KEY_CODE(CONIO_KEY_LEFT)). */
+#define CONIO_KEY_CODE(key) ((key) & 0xFF)
 enum {
-    CONIO_KEY_BACKSPACE = 0x08,
-    CONIO_KEY_TAB = 0x09,
-    CONIO_KEY_ENTER = 0x0D,
-    CONIO_KEY_SHIFT = 0x10,
-    CONIO_KEY_CTRL = 0x11,
-    CONIO_KEY_ALT = 0x12,
-    CONIO_KEY_ESCAPE = 0x1B,
-    CONIO_KEY_SPACE = 0x20,
-    CONIO_KEY_PAGE_UP = 0x21,
-    CONIO_KEY_PAGE_DOWN = 0x22,
-    CONIO_KEY_END = 0x23,
-    CONIO_KEY_HOME = 0x24,
-    CONIO_KEY_LEFT = 0x25,
-    CONIO_KEY_UP = 0x26,
-    CONIO_KEY_RIGHT = 0x27,
-    CONIO_KEY_DOWN = 0x28,
-    CONIO_KEY_INSERT = 0x2D,
-    CONIO_KEY_DELETE = 0x2E,
-    CONIO_KEY_F1 = 0x70,
+    CONIO_KEY_BACKSPACE = 0x108,
+    CONIO_KEY_TAB = 0x109,
+    CONIO_KEY_ENTER = 0x10D,
+    CONIO_KEY_SHIFT = 0x110,
+    CONIO_KEY_CTRL = 0x111,
+    CONIO_KEY_ALT = 0x112,
+    CONIO_KEY_ESCAPE = 0x11B,
+    CONIO_KEY_SPACE = 0x120,
+    CONIO_KEY_PAGE_UP = 0x121,
+    CONIO_KEY_PAGE_DOWN = 0x122,
+    CONIO_KEY_END = 0x123,
+    CONIO_KEY_HOME = 0x124,
+    CONIO_KEY_LEFT = 0x125,
+    CONIO_KEY_UP = 0x126,
+    CONIO_KEY_RIGHT = 0x127,
+    CONIO_KEY_DOWN = 0x128,
+    CONIO_KEY_INSERT = 0x12D,
+    CONIO_KEY_DELETE = 0x12E,
+    CONIO_KEY_F1 = 0x170,
     CONIO_KEY_F2,
     CONIO_KEY_F3,
     CONIO_KEY_F4,

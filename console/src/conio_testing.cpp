@@ -57,19 +57,21 @@ constexpr Punctuation kPunctuation[] = {
 constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 
 char ch(int c) { return static_cast<char>(static_cast<unsigned char>(c)); }
+// The virtual-key code of a named key, a letter or a digit.
+WORD vk(int key) { return static_cast<WORD>(CONIO_KEY_CODE(key)); }
 
 // The keystroke that types one byte.
 Keystroke keystroke_for(unsigned char c) {
     switch (c) {
     case '\n':
     case '\r':
-        return {CONIO_KEY_ENTER, '\r', 0};
+        return {vk(CONIO_KEY_ENTER), '\r', 0};
     case '\b':
-        return {CONIO_KEY_BACKSPACE, '\b', 0};
+        return {vk(CONIO_KEY_BACKSPACE), '\b', 0};
     case '\t':
-        return {CONIO_KEY_TAB, '\t', 0};
+        return {vk(CONIO_KEY_TAB), '\t', 0};
     case 27:
-        return {CONIO_KEY_ESCAPE, 27, 0};
+        return {vk(CONIO_KEY_ESCAPE), 27, 0};
     case 28:
         return {0xDC, ch(c), LEFT_CTRL_PRESSED};
     case 29:
@@ -79,9 +81,9 @@ Keystroke keystroke_for(unsigned char c) {
     case 31:
         return {0xBD, ch(c), LEFT_CTRL_PRESSED | SHIFT_PRESSED};
     case 127:
-        return {CONIO_KEY_BACKSPACE, ch(c), LEFT_CTRL_PRESSED};
+        return {vk(CONIO_KEY_BACKSPACE), ch(c), LEFT_CTRL_PRESSED};
     case ' ':
-        return {CONIO_KEY_SPACE, ' ', 0};
+        return {vk(CONIO_KEY_SPACE), ' ', 0};
     default:
         break;
     }
@@ -133,7 +135,7 @@ bool character_for(int key, int modifiers, char &out) {
     case CONIO_KEY_TAB:
     case CONIO_KEY_ESCAPE:
     case CONIO_KEY_SPACE:
-        out = ch(key);
+        out = ch(vk(key));
         return true;
     case CONIO_KEY_SHIFT:
     case CONIO_KEY_CTRL:
@@ -148,7 +150,7 @@ bool character_for(int key, int modifiers, char &out) {
 
 struct Modifier {
     int flag;
-    WORD vk;
+    int key;
     DWORD state;
 };
 // The order in which their key-downs are queued; key-ups go the other way.
@@ -187,10 +189,9 @@ struct Output {
         }
         length += n;
     }
-    int start() {
+    void start() {
         if (dest && size > 0)
             dest[0] = '\0';
-        return 0;
     }
 };
 
@@ -281,7 +282,7 @@ int conio_testing_press(int key, int modifiers) {
     // A modifier key pressed alone carries its own state while it is down.
     DWORD own = 0;
     for (const Modifier &m : kModifiers)
-        if (key == m.vk) {
+        if (key == m.key) {
             own = m.state;
             modifiers &= ~m.flag;
         }
@@ -292,15 +293,15 @@ int conio_testing_press(int key, int modifiers) {
     for (const Modifier &m : kModifiers)
         if (modifiers & m.flag) {
             state |= m.state;
-            records.push_back(key_record(true, {m.vk, 0, state}));
+            records.push_back(key_record(true, {vk(m.key), 0, state}));
         }
-    const WORD vk = static_cast<WORD>(key);
-    records.push_back(key_record(true, {vk, character, state | own | enhanced}));
-    records.push_back(key_record(false, {vk, character, state | enhanced}));
+    const WORD code = vk(key);
+    records.push_back(key_record(true, {code, character, state | own | enhanced}));
+    records.push_back(key_record(false, {code, character, state | enhanced}));
     for (auto m = std::rbegin(kModifiers); m != std::rend(kModifiers); ++m)
         if (modifiers & m->flag) {
             state &= ~m->state;
-            records.push_back(key_record(false, {m->vk, 0, state}));
+            records.push_back(key_record(false, {vk(m->key), 0, state}));
         }
     c->input.insert(c->input.end(), records.begin(), records.end());
     return 0;
