@@ -1,9 +1,10 @@
-/* A user's program: starts the library on an in-memory console, sets a text window and moves
- * the cursor in it, and checks what the console shows. Exits 0 when all is as expected. */
+/* A user's program: starts the library on an in-memory console, sets a text window, writes in
+ * it, and checks what the console shows. Exits 0 when all is as expected. */
 #include <conio.h>
 #include <conio_testing.h>
 
 #include <stdio.h>
+#include <string.h>
 
 static int failures = 0;
 
@@ -17,6 +18,7 @@ static void expect(int condition, const char *what) {
 int main(void) {
     text_info info;
     int x = 0, y = 0;
+    char row[64];
 
     expect(conio_testing_begin(40, 12) == 0, "an in-memory console of 40 x 12");
     gettextinfo(&info);
@@ -27,6 +29,10 @@ int main(void) {
     conio_testing_cursor(&x, &y);
     expect(x == 6 && y == 5, "gotoxy counts from the window's corner");
     expect(wherex() == 2 && wherey() == 3, "wherex and wherey report window coordinates");
+
+    cputs("hi");
+    conio_testing_row(5, row, sizeof row);
+    expect(strcmp(row, "     hi") == 0, "cputs writes at the cursor");
 
     conio_testing_end();
     if (failures == 0)
