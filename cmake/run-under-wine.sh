@@ -12,4 +12,20 @@ quoted=""
 for arg in "$@"; do
   quoted="$quoted '$(printf '%s' "$arg" | sed "s/'/'\\\\''/g")'"
 done
-exec script -qec "stty rows 25 cols 80; exec wine $quoted" /dev/null
+command="stty rows 25 cols 80; exec wine $quoted"
+if [ -t 0 ]; then
+  exec script -qec "$command" /dev/null
+fi
+# At the end of its standard input script types the terminal's end-of-file character, which
+# Wine's raw terminal turns into a stray key (Ctrl+Shift+2) in the program's input queue. So
+# script reads from a pipe that stays open, and silent, until the program has ended.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkfifo "$dir/input"
+script -qec "$command" /dev/null <"$dir/input" &
+pid=$!
+exec 3>"$dir/input"
+status=0
+wait "$pid" || status=$?
+exec 3>&-
+exit "$status"
