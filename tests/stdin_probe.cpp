@@ -1,0 +1,18 @@
+// Reads keys with standard input that is not a console (a file, /dev/null, a pipe): every
+// read must return at once with nothing. Exits 0 when all did; an alarm ends it should a read
+// block or spin.
+#include <conio.h>
+
+#include <unistd.h>
+
+int main() {
+    alarm(5);
+    if (getch() != -1)
+        return 1;
+    if (kbhit() != 0)
+        return 2;
+    ungetch('x');
+    if (getch() != 'x' || getch() != -1)
+        return 3;
+    return 0;
+}
