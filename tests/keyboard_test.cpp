@@ -176,29 +176,31 @@ TEST_F(KeyInput, NoInputHandleGivesMinusOneAfterThePushBack) {
     EXPECT_EQ(pending, 2u) << "the console was never reached";
 }
 
-#ifdef _WIN32
-// Standard input that is not a console, set up in the process itself.
+// Standard input that is not a console, set in the process itself: a file and, on Windows, a
+// pipe with text waiting in it.
 TEST_F(KeyInput, InputThatIsNoConsoleGivesMinusOneAtOnce) {
+    std::vector<HANDLE> inputs = {non_console_handle()};
+#ifdef _WIN32
     HANDLE read_end = nullptr, write_end = nullptr;
     ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
     DWORD n = 0;
     WriteFile(write_end, "ab\r", 3, &n, nullptr);
-    HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(nul, INVALID_HANDLE_VALUE);
-    for (HANDLE input : {read_end, nul}) {
+    inputs.push_back(read_end);
+#endif
+    for (HANDLE input : inputs) {
         conio::reset_for_testing();
         SetStdHandle(STD_INPUT_HANDLE, input);
         EXPECT_EQ(getch(), -1);
         EXPECT_EQ(kbhit(), 0);
         EXPECT_EQ(getch(), -1);
     }
-    SetStdHandle(STD_INPUT_HANDLE, in());
-    CloseHandle(nul);
+#ifdef _WIN32
     CloseHandle(read_end);
     CloseHandle(write_end);
+#endif
 }
-#else
+
+#ifndef _WIN32
 // Standard input that is not a console, for a program of its own: /dev/null, a pipe, a file.
 TEST(KeyInputRedirected, InputThatIsNoConsoleGivesMinusOneAtOnce) {
     const std::string probe = CONIO_STDIN_PROBE;
