@@ -92,6 +92,32 @@ TEST_F(KeyInput, OneCodeOfPushBack) {
     EXPECT_EQ(getch(), -126);
 }
 
+TEST_F(KeyInput, GetcheEchoesEachKeyOnce) {
+    gettextinfo(nullptr);
+    queue_key(kVkLeft, 0);
+    queue_key('A', 'a');
+    queue_key(0xDE, static_cast<char>(0xFF));
+    EXPECT_EQ(getche(), 224);
+    EXPECT_EQ(static_cast<unsigned char>(char_at(0, 0)), 224u) << "224 is echoed";
+    EXPECT_EQ(getche(), kVkLeft);
+    EXPECT_EQ(cursor().X, 1) << "the virtual-key code is not";
+    EXPECT_EQ(getche(), 'a');
+    EXPECT_EQ(char_at(1, 0), 'a');
+    ungetch('b');
+    EXPECT_EQ(getche(), 'b');
+    EXPECT_EQ(cursor().X, 2) << "a pushed-back code is not echoed";
+    EXPECT_EQ(getche(), -1);
+    EXPECT_EQ(static_cast<unsigned char>(char_at(2, 0)), 0xFFu) << "the key of byte 0xFF is";
+    EXPECT_EQ(row_text(0, 0, 3), "\xE0" "a\xFF ");
+}
+
+TEST_F(KeyInput, GetcheEchoesNothingWhenNothingWasRead) {
+    ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, non_console_handle()));
+    EXPECT_EQ(getche(), -1);
+    EXPECT_EQ(cursor().X, 0);
+    EXPECT_EQ(char_at(0, 0), ' ');
+}
+
 TEST_F(KeyInput, KeyTestPutsTheFirstKeyBackAndLosesTheRest) {
     gettextinfo(nullptr); // start-up; the key test itself does not start the library
     queue(mouse_record());
@@ -124,8 +150,7 @@ TEST_F(KeyInput, KeyTestBeforeStartUpSeesNothing) {
 
 TEST_F(KeyInput, KbhitStartsTheLibraryFirst) {
     queue_key('A', 'a');
-    while (!kbhit()) {
-    }
+    EXPECT_EQ(kbhit(), 1) << "as a program's first call";
     EXPECT_EQ(conio::started, 1);
     EXPECT_EQ(getch(), 'a');
 }

@@ -9,10 +9,12 @@ int main() {
     alarm(5);
     if (getch() != -1)
         return 1;
-    if (kbhit() != 0)
+    if (getche() != -1)
         return 2;
+    if (kbhit() != 0)
+        return 3;
     ungetch('x');
     if (getch() != 'x' || getch() != -1)
-        return 3;
+        return 4;
     return 0;
 }

@@ -116,6 +116,16 @@ int ungetch(int c) {
     return c;
 }
 
+int getche(void) {
+    // A pushed-back code, the second half of an extended key among them, is not echoed.
+    if (ungot_pending)
+        return getch();
+    int code = -1;
+    if (!read_key(code))
+        return -1; // nothing was read, so nothing is echoed
+    return putch(code);
+}
+
 int zq_kbhit(void) {
     if (kbhit_count > 0)
         return 1;
