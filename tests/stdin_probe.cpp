@@ -16,5 +16,8 @@ int main() {
     ungetch('x');
     if (getch() != 'x' || getch() != -1)
         return 4;
+    char line[12] = {10};
+    if (cgets(line) != line + 2 || line[1] != 0 || line[2] != '\0')
+        return 5;
     return 0;
 }
