@@ -460,7 +460,8 @@ private:
     }
 
     std::string command(const std::string &args) const {
-        return "LC_ALL=C.UTF-8 tmux -L " + socket_ + " " + args;
+        // The socket lives in the test's own directory, so nothing is left behind.
+        return "LC_ALL=C.UTF-8 TMUX_TMPDIR='" + dir_ + "' tmux -L " + socket_ + " " + args;
     }
     int run(const std::string &args) const { return std::system(command(args).c_str()); }
     std::string output(const std::string &args) const {
