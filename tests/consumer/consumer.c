@@ -1,5 +1,5 @@
 /* A user's program: starts the library on an in-memory console, sets a text window, writes in
- * it, and checks what the console shows. Exits 0 when all is as expected. */
+ * it, reads keys, and checks what the console shows. Exits 0 when all is as expected. */
 #include <conio.h>
 #include <conio_testing.h>
 
@@ -33,6 +33,11 @@ int main(void) {
     cputs("hi");
     conio_testing_row(5, row, sizeof row);
     expect(strcmp(row, "     hi") == 0, "cputs writes at the cursor");
+
+    conio_testing_type("q");
+    conio_testing_press(CONIO_KEY_F1, 0);
+    expect(getch() == 'q', "getch reads a typed key");
+    expect(getch() == 224 && getch() == CONIO_KEY_CODE(CONIO_KEY_F1), "and a key without a character");
 
     conio_testing_end();
     if (failures == 0)
