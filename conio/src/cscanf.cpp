@@ -26,7 +26,8 @@ int _scan_ungetch(int ch, void *) {
 extern "C" int cscanf(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    const int assigned = _scan_format(format, nullptr, conio::_scan_getche, conio::_scan_ungetch, args);
+    const int assigned =
+        _scan_format(format, nullptr, conio::_scan_getche, conio::_scan_ungetch, args);
     va_end(args);
     return assigned;
 }

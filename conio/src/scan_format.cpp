@@ -27,6 +27,7 @@ constexpr std::array<unsigned char, 256> initial_class() {
 constexpr int class_of_size(std::size_t bytes) {
     return bytes == sizeof(int) ? 2 : bytes == sizeof(long) ? 4 : 8;
 }
+// 'z' reads as 'l' wherever size_t is as wide as long, even where int is too.
 constexpr int size_t_class = sizeof(std::size_t) == sizeof(long) ? 4 : 8;
 constexpr int ptrdiff_class = class_of_size(sizeof(std::ptrdiff_t));
 constexpr int pointer_class = class_of_size(sizeof(void *));
