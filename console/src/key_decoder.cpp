@@ -20,7 +20,8 @@ namespace {
 
 constexpr unsigned char ESC = 0x1B;
 
-enum Modifiers : unsigned { shift = 1, ctrl = 2, alt = 4 };
+// Modifier bits of a keystroke.
+constexpr unsigned shift = 1, ctrl = 2, alt = 4;
 
 // A key of the PC keyboard: virtual-key code, scan code, and whether it is one of the keys
 // Windows marks as enhanced (the cursor and editing blocks, keypad / and Enter).
@@ -379,7 +380,7 @@ void KeyDecoder::process(unsigned char b, std::vector<INPUT_RECORD> &out) {
     case Mode::csi_linux:
         if (b >= 'A' && b <= 'E') {
             Stroke s{function_key(b - 'A' + 1)};
-            s.modifiers = alt_ ? alt : 0;
+            s.modifiers = alt_ ? alt : 0u;
             append_stroke(s, out);
         } else if (b < 0x20 || b >= 0x7F) {
             cut_short(b, out);
@@ -562,7 +563,7 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
     }
     if (private_marker_ || intermediate_ || param_count_ > max_params)
         return;
-    const unsigned alt_mod = alt_ ? alt : 0;
+    const unsigned alt_mod = alt_ ? alt : 0u;
 
     if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
         if (final_byte == '~' && p0 == 200 && param_count_ == 1) {
@@ -624,7 +625,7 @@ void KeyDecoder::ss3_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
     mode_ = Mode::ground;
     std::optional<unsigned> mods = xterm_modifiers(params_[0]);
     if (mods && sequence_length_ <= max_sequence_length) {
-        *mods |= alt_ ? alt : 0;
+        *mods |= alt_ ? alt : 0u;
         if (const Key *key = letter_key(b))
             append_stroke(Stroke{*key, 0, *mods}, out);
         else if (const Key *arrow = rxvt_arrow(b))
@@ -638,7 +639,7 @@ void KeyDecoder::ss3_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
 }
 
 void KeyDecoder::utf8_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
-    const unsigned alt_mod = alt_ ? alt : 0;
+    const unsigned alt_mod = alt_ ? alt : 0u;
     if (b < utf8_low_ || b > utf8_high_) {
         // The character broke off: '?' for it, and the byte counts on its own.
         append_stroke(Stroke{{0, 0}, '?', alt_mod}, out);
