@@ -257,12 +257,12 @@ TEST(KeyDecoder, RecordsCarryScanCodesAndModifiersInWindowsOrder) {
                                          {false, 0x41, 0x1E, 'A', 0x10},
                                          {false, 0x10, 0x2A, 0, 0}}));
     EXPECT_EQ(records("\x1B[1;8A"), (vector<Rec>{{true, 0x10, 0x2A, 0, 0x10},
-                                                 {true, 0x11, 0x1D, 0, 0x18},
-                                                 {true, 0x12, 0x38, 0, 0x1A},
+                                                 {true, 0x12, 0x38, 0, 0x12},
+                                                 {true, 0x11, 0x1D, 0, 0x1A},
                                                  {true, 0x26, 0x48, 0, 0x11A},
                                                  {false, 0x26, 0x48, 0, 0x11A},
-                                                 {false, 0x12, 0x38, 0, 0x18},
-                                                 {false, 0x11, 0x1D, 0, 0x10},
+                                                 {false, 0x11, 0x1D, 0, 0x12},
+                                                 {false, 0x12, 0x38, 0, 0x10},
                                                  {false, 0x10, 0x2A, 0, 0}}));
     EXPECT_EQ(records("\x1B[24~\r"), (vector<Rec>{{true, 0x7B, 0x58, 0, 0},
                                                   {false, 0x7B, 0x58, 0, 0},

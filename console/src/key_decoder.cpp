@@ -5,7 +5,7 @@
 // included, costs nothing and leaves nothing behind once its sequence ends or times out.
 //
 // Each keystroke becomes the records a Windows console with the US layout queues for it:
-// the modifiers' key-downs (Shift, Ctrl, Alt, each adding its flag), the key's down and up,
+// the modifiers' key-downs (Shift, Alt, Ctrl, each adding its flag), the key's down and up,
 // then the modifiers' key-ups in reverse order, each clearing its flag.
 #include "key_decoder.h"
 
@@ -153,9 +153,10 @@ void append_stroke(const Stroke &s, std::vector<INPUT_RECORD> &out) {
         Key key;
         DWORD flag;
     };
+    // Shift, Alt, Ctrl: the order in which Wine's console reports them from a terminal.
     static constexpr Held order[] = {{shift, key_shift, SHIFT_PRESSED},
-                                     {ctrl, key_ctrl, LEFT_CTRL_PRESSED},
-                                     {alt, key_alt, LEFT_ALT_PRESSED}};
+                                     {alt, key_alt, LEFT_ALT_PRESSED},
+                                     {ctrl, key_ctrl, LEFT_CTRL_PRESSED}};
     // With Ctrl and Alt together the US layout types nothing (no AltGr characters).
     unsigned char ch = (s.modifiers & ctrl) && (s.modifiers & alt) ? 0 : s.ch;
     DWORD state = 0;
