@@ -268,6 +268,9 @@ public:
     void before_call(Console &c) override {
         if (finished_)
             return;
+        // A resize the terminal reported before this call shows in it.
+        if (terminal_modes::take_resized())
+            follow_size(c);
         if (capture_.active()) {
             std::int64_t t = now_ns();
             if (t - last_call_ns_ >= kQuietNs)
@@ -483,14 +486,6 @@ private:
         Console &c = *console_;
         std::unique_lock<std::mutex> lock(c.mutex);
         while (!stopping_) {
-            if (terminal_modes::take_resumed()) {
-                if (output_alive_ && in_fd_ >= 0)
-                    write_all(out_fd_, kTakeSequence, sizeof kTakeSequence - 1);
-                follow_size(c);
-            }
-            if (terminal_modes::take_resized())
-                follow_size(c);
-
             std::uint64_t now = now_ms();
             int timeout = -1;
             if (!idle_)
@@ -516,6 +511,14 @@ private:
                 break;
 
             wake_.drain();
+            // Signals first: keys typed after a resize belong to the new size.
+            if (terminal_modes::take_resumed()) {
+                if (output_alive_ && in_fd_ >= 0)
+                    write_all(out_fd_, kTakeSequence, sizeof kTakeSequence - 1);
+                follow_size(c);
+            }
+            if (terminal_modes::take_resized())
+                follow_size(c);
             take_in_input(c);
             take_in_output(c);
             decoder_.tick(now_ms(), records_);

@@ -305,8 +305,9 @@ void install_signal_handlers(int fd) {
     install_chained(SIGWINCH, on_resize, previous_winch);
 }
 
-bool take_resized() { return resized.exchange(false); }
-bool take_resumed() { return resumed.exchange(false); }
+// A plain load first: the answer is almost always no, and it is asked on every console call.
+bool take_resized() { return resized.load(std::memory_order_relaxed) && resized.exchange(false); }
+bool take_resumed() { return resumed.load(std::memory_order_relaxed) && resumed.exchange(false); }
 
 bool hand_back() {
     if (!ours() || given_back.exchange(true))
