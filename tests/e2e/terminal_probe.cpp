@@ -8,6 +8,7 @@
 //   terminal_probe mix LOG     standard output, standard error, a child and console calls mixed
 //   terminal_probe resize LOG  shows the buffer's size after every key until F10
 //   terminal_probe wait LOG    draws, then waits for input until a signal ends it
+//   terminal_probe cooked LOG  the same with processed input left on (Ctrl+C interrupts)
 //   terminal_probe nokeys LOG  how the input operations fail on input that is not a terminal
 //                              or has gone
 //
@@ -189,8 +190,9 @@ int resize() {
     return 0;
 }
 
-int wait() {
-    raw_input();
+int wait(bool raw) {
+    if (raw)
+        raw_input();
     put(2, 3, "still here", 0x4E);
     CONSOLE_CURSOR_INFO info{100, TRUE};
     SetConsoleCursorInfo(out(), &info);
@@ -243,8 +245,8 @@ int main(int argc, char **argv) {
         return mix();
     if (mode == "resize")
         return resize();
-    if (mode == "wait")
-        return wait();
+    if (mode == "wait" || mode == "cooked")
+        return wait(mode == "wait");
     if (mode == "nokeys")
         return nokeys();
     return 2;
