@@ -273,8 +273,11 @@ public:
             follow_size(c);
         if (capture_.active()) {
             std::int64_t t = now_ns();
-            if (t - last_call_ns_ >= kQuietNs)
+            if (t - last_call_ns_ >= kQuietNs) {
                 take_in_output(c);
+                // The take-in's own time is no room for a write.
+                t = now_ns();
+            }
             last_call_ns_ = t;
         }
         wake_if_idle();
