@@ -334,6 +334,47 @@ TEST(TerminalHost, StartsAtTheCursorTheTerminalReportsAndLeavesItThereOnExit) {
     EXPECT_TRUE(same_modes(probe.modes_now(), probe.modes_before()));
 }
 
+TEST(TerminalHost, ABellReachesTheTerminalAfterTheTextWrittenBeforeIt) {
+    PtyProbe probe("bell");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    probe.pump(100);
+    const std::string &d = probe.drawn();
+    std::size_t before = d.find("before"), first_bell = d.find('\a');
+    ASSERT_NE(first_bell, std::string::npos);
+    std::size_t printed = d.find("printed"), second_bell = d.find('\a', first_bell + 1);
+    ASSERT_NE(second_bell, std::string::npos);
+    std::size_t after = d.find("after");
+    EXPECT_LT(before, first_bell);
+    EXPECT_LT(first_bell, printed);
+    EXPECT_LT(printed, second_bell);
+    EXPECT_LT(second_bell, after);
+    EXPECT_NE(after, std::string::npos) << "the frame before the wait";
+    probe.type("x");
+    EXPECT_EQ(probe.finish(), 0);
+}
+
+TEST(TerminalHost, DrawsWhileTheProgramComputesAndPacesFramesOfContinuousOutput) {
+    PtyProbe probe("pace");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    // The program computes for 300 ms after its change; the host thread draws it meanwhile.
+    probe.pump(150);
+    EXPECT_NE(probe.drawn().find("computing"), std::string::npos);
+    ASSERT_TRUE(probe.wait_for_log("burst"));
+    std::size_t start = probe.drawn().size();
+    EXPECT_EQ(probe.finish(), 0);
+    // 300 ms of console calls without pause: frames about every 16 ms, not one per call.
+    std::size_t frames = count(probe.drawn().substr(start), "\x1b[?2026h");
+    EXPECT_GE(frames, 5u);
+    EXPECT_LE(frames, 30u);
+}
+
+TEST(TerminalHost, TextWrittenJustBeforeAConsoleCallIsInTheConsoleFirst) {
+    PtyProbe probe("order");
+    ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
+    EXPECT_NE(probe.log().find("order wrong 0 of 1000"), std::string::npos) << probe.log();
+    EXPECT_EQ(probe.finish(), 0);
+}
+
 TEST(TerminalHost, CtrlCInterruptsWhileInputIsProcessed) {
     PtyProbe probe("cooked");
     ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();

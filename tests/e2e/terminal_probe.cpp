@@ -11,12 +11,18 @@
 //   terminal_probe cooked LOG  the same with processed input left on (Ctrl+C interrupts)
 //   terminal_probe nokeys LOG  how the input operations fail on input that is not a terminal
 //                              or has gone
+//   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
+//   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
+//                              console calls without pause
+//   terminal_probe order LOG   checks that text written just before a console call is in the
+//                              console before that call acts
 //
 // Each mode writes "ready" to the log once it is set up, and "done" when it ends normally.
 #include "console_platform.h"
 
 #include <conio.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -226,6 +232,60 @@ int nokeys() {
     return 0;
 }
 
+int bell() {
+    raw_input();
+    put(0, 0, "before", 7);
+    MessageBeep(MB_ICONEXCLAMATION);
+    std::printf("\nprinted\a");
+    std::fflush(stdout);
+    put(0, 5, "after", 7);
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    note("done");
+    return 0;
+}
+
+int pace() {
+    using clock = std::chrono::steady_clock;
+    raw_input();
+    note("ready");
+    put(0, 0, "computing", 7);
+    volatile unsigned long spin = 0;
+    for (auto until = clock::now() + std::chrono::milliseconds(300); clock::now() < until;)
+        spin = spin + 1;
+    note("burst");
+    char text[16];
+    int i = 0;
+    for (auto until = clock::now() + std::chrono::milliseconds(300); clock::now() < until; ++i) {
+        std::snprintf(text, sizeof text, "%08d", i);
+        put(0, 1, text, 7);
+    }
+    note("done");
+    return 0;
+}
+
+// Standard output flushed, then at once a cell written over the first character printed:
+// the cell shows the console call's character only when the printed text came first.
+int order() {
+    raw_input();
+    int wrong = 0;
+    const int rounds = 1000;
+    for (int i = 0; i < rounds; ++i) {
+        SetConsoleCursorPosition(out(), {0, 20});
+        std::printf("ab");
+        std::fflush(stdout);
+        DWORD n = 0;
+        WriteConsoleOutputCharacterA(out(), "X", 1, {0, 20}, &n);
+        char cells[2] = {0, 0};
+        ReadConsoleOutputCharacterA(out(), cells, 2, {0, 20}, &n);
+        wrong += cells[0] != 'X' || cells[1] != 'b';
+    }
+    note("order wrong %d of %d", wrong, rounds);
+    note("done");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -249,5 +309,11 @@ int main(int argc, char **argv) {
         return wait(mode == "wait");
     if (mode == "nokeys")
         return nokeys();
+    if (mode == "order")
+        return order();
+    if (mode == "bell")
+        return bell();
+    if (mode == "pace")
+        return pace();
     return 2;
 }
