@@ -174,24 +174,34 @@ public:
         grantpt(master_);
         unlockpt(master_);
         std::string slave = ptsname(master_);
+        // The terminal's size and modes are settled before the probe can change them.
+        int slave_fd = open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        ioctl(slave_fd, TIOCSWINSZ, &size);
+        tcgetattr(slave_fd, &before_);
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
             int fd = open(slave.c_str(), O_RDWR);
-            winsize size{};
-            size.ws_col = 80;
-            size.ws_row = 25;
-            ioctl(fd, TIOCSWINSZ, &size);
             for (int i = 0; i < 3; ++i)
                 dup2(fd, i);
+            // Dispositions and mask as a program started from a terminal has them, whatever
+            // the test runner left (a shell's background job ignores SIGINT and SIGQUIT).
+            for (int sig = 1; sig < NSIG; ++sig)
+                signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
             rlimit no_core{0, 0};
             setrlimit(RLIMIT_CORE, &no_core);
             setenv("LC_ALL", "C.UTF-8", 1);
             execl(CONIO_TERMINAL_PROBE, CONIO_TERMINAL_PROBE, mode, log_.c_str(), (char *)nullptr);
             _exit(127);
         }
+        close(slave_fd);
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-        tcgetattr(master_, &before_);
     }
     ~PtyProbe() {
         if (pid_ > 0 && !reaped_) {

@@ -61,7 +61,9 @@ std::int64_t now_ns() {
 }
 
 constexpr std::uint64_t kFrameIntervalMs = 16;
-constexpr int kQueryTimeoutMs = 200;
+// Long enough for a terminal at the far end of a slow link; only a terminal that answers
+// neither query waits it out.
+constexpr int kQueryTimeoutMs = 500;
 // No write to a captured stream fits between two console calls that start closer together
 // than this: the write system call on a pseudo-terminal alone takes longer. Such calls skip
 // the take-in, which keeps a run of single-cell writes free of system calls while every byte
