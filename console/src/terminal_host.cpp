@@ -313,7 +313,7 @@ public:
         }
         deliver(c);
         // A pause decides what the bytes so far mean; the host thread times it.
-        if (decoder_.deadline() && std::this_thread::get_id() != thread_.get_id())
+        if (decoder_.deadline())
             wake_.notify();
     }
 
@@ -379,7 +379,7 @@ public:
             thread_.join();
         {
             std::lock_guard<std::mutex> lock(console_->mutex);
-            take_in_output(*console_, SIZE_MAX);
+            take_in_output(*console_);
             draw(*console_, false);
             finished_ = true;
             input_ready_.notify_all();
@@ -504,6 +504,7 @@ private:
             pollfd fds[3];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
+            const nfds_t keys = input_alive_ ? n : 3;
             if (input_alive_)
                 fds[n++] = {in_fd_, POLLIN, 0};
             if (capture_.active())
@@ -524,7 +525,8 @@ private:
             }
             if (terminal_modes::take_resized())
                 follow_size(c);
-            take_in_input(c);
+            if (keys < n && fds[keys].revents)
+                take_in_input(c);
             take_in_output(c);
             decoder_.tick(now_ms(), records_);
             deliver(c);
