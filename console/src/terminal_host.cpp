@@ -405,6 +405,7 @@ private:
     void wake_if_idle() {
         if (idle_) {
             idle_ = false;
+            quiet_ = false;
             wake_.notify();
         }
     }
@@ -453,6 +454,7 @@ private:
         if (with_bell)
             renderer_.bell(frame_);
         last_frame_ms_ = now_ms();
+        quiet_ = false;
         if (!frame_.empty() && !write_all(out_fd_, frame_.data(), frame_.size()))
             output_alive_ = false;
     }
@@ -530,11 +532,18 @@ private:
             take_in_output(c);
             decoder_.tick(now_ms(), records_);
             deliver(c);
-            if (!idle_ && now_ms() >= last_frame_ms_ + kFrameIntervalMs) {
-                if (changed(c))
+            now = now_ms();
+            if (!idle_ && now >= last_frame_ms_ + kFrameIntervalMs) {
+                if (changed(c)) {
                     draw(c, false);
-                else
+                } else if (quiet_) {
                     idle_ = true;
+                } else {
+                    // One more interval before going idle, so that a program polling the
+                    // console does not wake this thread with every call.
+                    quiet_ = true;
+                    last_frame_ms_ = now;
+                }
             }
         }
     }
@@ -547,6 +556,8 @@ private:
     bool output_alive_;
     // No change waits to be drawn; the next console call wakes the host thread.
     bool idle_ = false;
+    // The last frame slot found nothing to draw.
+    bool quiet_ = false;
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
     std::uint64_t last_frame_ms_ = 0;
