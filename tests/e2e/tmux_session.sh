@@ -22,8 +22,9 @@ fail() {
     exit 1
 }
 
-# Starts the probe in a fresh 80x25 pane: `run_probe MODE [shell redirections]`. The pane's
-# shell records the terminal's modes before and after, and the probe's exit status.
+# Starts the probe in a fresh 80x25 pane: `run_probe MODE [shell redirections]`, with the
+# variables in PROBE_ENV set for it. The pane's shell records the terminal's modes before and
+# after, and the probe's exit status.
 run_probe() {
     mode=$1
     shift
@@ -31,7 +32,7 @@ run_probe() {
     cat >"$WORK/pane.sh" <<EOF
 printf 'shell text left from before\n'
 stty -a > "$WORK/stty.before"
-"$PROBE" $mode "$WORK/log" $*
+env ${PROBE_ENV:-} "$PROBE" $mode "$WORK/log" $*
 echo \$? > "$WORK/status.tmp"
 stty -a > "$WORK/stty.after"
 mv "$WORK/status.tmp" "$WORK/status"
