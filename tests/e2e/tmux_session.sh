@@ -5,13 +5,14 @@ set -eu
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
-SOCKET="conio-e2e-$$"
-# The server's socket lives in a directory of the scenario's own, so parallel scenarios and a
-# developer's own tmux never meet.
-export TMUX_TMPDIR="$WORK"
+SOCKET="conio-e2e"
+# The server's socket lives in a short directory of the scenario's own (a socket's path has a
+# small limit), so parallel scenarios and a developer's own tmux never meet.
+TMUX_TMPDIR=$(mktemp -d /tmp/conio-e2e.XXXXXX)
+export TMUX_TMPDIR
 unset TMUX
 tmux_() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-trap 'tmux_ kill-server >/dev/null 2>&1 || true' EXIT
+trap 'tmux_ kill-server >/dev/null 2>&1 || true; rm -rf "$TMUX_TMPDIR"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
