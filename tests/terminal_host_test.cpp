@@ -1,9 +1,8 @@
-// The terminal host's pieces that need no terminal emulator: the replies to its start-up
-// query, the capture of standard output, and the probe program run on a pseudo-terminal of
-// the test's own to check the hand-back byte for byte and mode for mode.
+// The terminal host's pieces that need no terminal emulator: the capture of standard output,
+// and the probe program run on a pseudo-terminal of the test's own to check the hand-back
+// byte for byte and mode for mode, the starting cursor, order and pacing.
 #include "output_capture.h"
 #include "renderer.h"
-#include "terminal_replies.h"
 
 #include <gtest/gtest.h>
 
@@ -29,46 +28,6 @@
 namespace {
 
 using wincon::OutputCapture;
-using wincon::TerminalReplies;
-
-TEST(TerminalReplies, TakesOutCompleteRepliesAndKeepsTypedBytesInOrder) {
-    struct Case {
-        std::string in;
-        std::string kept;
-        bool cursor;
-        int row, column;
-        bool attributes;
-    };
-    const Case cases[] = {
-        {"\x1b[12;40R\x1b[?62;22c", "", true, 12, 40, true},
-        {"ab\x1b[3;5Rcd", "abcd", true, 3, 5, false},
-        {"\x1b[?1;2c", "", false, 0, 0, true},
-        // Keys that look alike stay keys: arrows, a modified arrow, F3 without its row.
-        {"\x1b[A\x1b[1;5A\x1b[R", "\x1b[A\x1b[1;5A\x1b[R", false, 0, 0, false},
-        // An unfinished reply waits for the rest.
-        {"x\x1b[12;4", "x\x1b[12;4", false, 0, 0, false},
-        {"\x1b[12;40", "\x1b[12;40", false, 0, 0, false},
-        {"\x1b[?6", "\x1b[?6", false, 0, 0, false},
-    };
-    for (const Case &c : cases) {
-        std::string bytes = c.in;
-        TerminalReplies r;
-        wincon::take_replies(bytes, r);
-        EXPECT_EQ(bytes, c.kept) << c.in.substr(1);
-        EXPECT_EQ(r.have_cursor, c.cursor) << c.in.substr(1);
-        EXPECT_EQ(r.row, c.row) << c.in.substr(1);
-        EXPECT_EQ(r.column, c.column) << c.in.substr(1);
-        EXPECT_EQ(r.have_attributes, c.attributes) << c.in.substr(1);
-    }
-    // The rest of a reply completes it.
-    std::string bytes = "\x1b[12;4";
-    TerminalReplies r;
-    wincon::take_replies(bytes, r);
-    bytes += "0R";
-    wincon::take_replies(bytes, r);
-    EXPECT_EQ(bytes, "");
-    EXPECT_EQ(r.column, 40);
-}
 
 // A descriptor to capture, standing in for standard output: /dev/null until captured.
 class CaptureTest : public ::testing::Test {

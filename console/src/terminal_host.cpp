@@ -20,7 +20,6 @@
 #include "output_capture.h"
 #include "renderer.h"
 #include "terminal_modes.h"
-#include "terminal_replies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,39 +151,6 @@ private:
     int writer_ = -1;
 };
 
-// Asks the terminal where its cursor is. Bytes typed meanwhile are kept in `typed` when they
-// come from the input the keys are read from.
-TerminalReplies query_cursor(int out_fd, int reply_fd, bool reply_is_input, std::string &typed) {
-    TerminalReplies replies;
-    // The device attributes follow the report, and every terminal answers them, so the wait
-    // ends as soon as the terminal has said all it will.
-    static constexpr char query[] = "\x1b[6n\x1b[c";
-    if (reply_fd < 0 || !write_all(out_fd, query, sizeof query - 1))
-        return replies;
-    std::string bytes;
-    const std::uint64_t deadline = now_ms() + kQueryTimeoutMs;
-    while (!replies.have_attributes) {
-        std::uint64_t now = now_ms();
-        if (now >= deadline)
-            break;
-        pollfd in{reply_fd, POLLIN, 0};
-        int ready = poll(&in, 1, static_cast<int>(deadline - now));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || !(in.revents & POLLIN))
-            break;
-        char buffer[256];
-        ssize_t n = ::read(reply_fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        take_replies(bytes, replies);
-    }
-    if (reply_is_input)
-        typed += bytes;
-    return replies;
-}
-
 class TerminalHost;
 TerminalHost *current_host = nullptr;
 void finish_at_exit();
@@ -218,15 +185,22 @@ public:
                 close(fd);
     }
 
-    // Captures the standard streams that are the console, prepares the hand-back, queues the
-    // keys typed during attach and starts the host thread.
-    void start(Console &console, const winsize &size, const std::string &typed) {
+    // Finds the terminal's cursor, captures the standard streams that are the console,
+    // prepares the hand-back and starts the host thread.
+    void start(Console &console) {
         console_ = &console;
+        if (out_fd_ >= 0)
+            query_cursor(console);
+        // The terminal keeps what it shows until the program writes over it.
+        console.screen.clear_dirty();
         std::vector<int> targets;
         for (int fd : {1, 2})
             if (is_console_[fd])
                 targets.push_back(fd);
         const termios *modes = terminal_modes::saved_modes(out_fd_ >= 0 ? out_fd_ : in_fd_);
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(console.screen.width());
+        size.ws_row = static_cast<unsigned short>(console.screen.height());
         if (capture_.start(targets, modes, size))
             for (int fd : targets)
                 if (capture_.saved(fd) >= 0)
@@ -239,12 +213,6 @@ public:
         }
         note_cursor(console);
         terminal_modes::install_signal_handlers(wake_.writer());
-
-        if (!typed.empty()) {
-            decoder_.feed(reinterpret_cast<const unsigned char *>(typed.data()), typed.size(),
-                          now_ms(), records_);
-            deliver(console);
-        }
 
         current_host = this;
         static bool exit_hook = false;
@@ -389,6 +357,53 @@ public:
     }
 
 private:
+    // Asks the terminal where its cursor is, for the console's to start there. The answer
+    // comes on the input when that is the same terminal (keys typed meanwhile are queued),
+    // else on the drawn-on terminal itself where that was opened for reading too.
+    void query_cursor(Console &c) {
+        const bool from_input = in_fd_ >= 0 && same_device(in_fd_, out_fd_);
+        int reply_fd = from_input ? in_fd_ : -1;
+        if (!from_input && (fcntl(out_fd_, F_GETFL) & O_ACCMODE) == O_RDWR)
+            reply_fd = out_fd_;
+        // The device attributes follow the report, and every terminal answers them, so the
+        // wait ends as soon as the terminal has said all it will.
+        static constexpr char query[] = "\x1b[6n\x1b[c";
+        if (reply_fd < 0 || !write_all(out_fd_, query, sizeof query - 1))
+            return;
+        KeyDecoder other;
+        KeyDecoder &decoder = from_input ? decoder_ : other;
+        decoder.expect_cursor_report();
+        std::optional<COORD> report;
+        const std::uint64_t deadline = now_ms() + kQueryTimeoutMs;
+        for (bool attributes = false; !attributes;) {
+            std::uint64_t now = now_ms();
+            if (now >= deadline)
+                break;
+            pollfd in{reply_fd, POLLIN, 0};
+            int ready = poll(&in, 1, static_cast<int>(deadline - now));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0 || !(in.revents & POLLIN))
+                break;
+            unsigned char buffer[256];
+            ssize_t n = ::read(reply_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            decoder.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
+            if (auto r = decoder.take_cursor_report())
+                report = r;
+            attributes = decoder.take_device_attributes();
+        }
+        if (!report)
+            decoder.expect_cursor_report(false);
+        if (from_input)
+            deliver(c);
+        records_.clear();
+        if (report)
+            c.cursor = {static_cast<SHORT>(std::clamp<int>(report->X, 0, c.screen.width() - 1)),
+                        static_cast<SHORT>(std::clamp<int>(report->Y, 0, c.screen.height() - 1))};
+    }
+
     // Flushes the C streams that are the console. Never with the console locked: a write that
     // fills the pseudo-terminal waits for the host thread, which needs the lock to read it.
     void flush_streams() {
@@ -608,37 +623,17 @@ std::unique_ptr<Console> make_terminal_console() {
     }
     setup.size = size;
 
-    std::string typed;
-    TerminalReplies replies;
-    if (setup.out_fd >= 0) {
-        // The answer comes on the input when it is the same terminal, else on the drawn-on
-        // terminal itself where that was opened for reading too.
-        int reply_fd = -1;
-        bool reply_is_input = setup.in_fd >= 0 && same_device(setup.in_fd, setup.out_fd);
-        if (reply_is_input)
-            reply_fd = setup.in_fd;
-        else if ((fcntl(setup.out_fd, F_GETFL) & O_ACCMODE) == O_RDWR)
-            reply_fd = setup.out_fd;
-        replies = query_cursor(setup.out_fd, reply_fd, reply_is_input, typed);
-    }
-
     const termios *modes = terminal_modes::saved_modes(size_fd);
     setup.keys.erase = modes ? static_cast<unsigned char>(modes->c_cc[VERASE]) : 0x7F;
     setup.keys.utf8 = utf8_locale();
     setup.drawing.utf8 = setup.keys.utf8;
 
     auto console = std::make_unique<Console>(size.ws_col, size.ws_row, 7);
-    if (replies.have_cursor)
-        console->cursor = {
-            static_cast<SHORT>(std::clamp(replies.column - 1, 0, console->screen.width() - 1)),
-            static_cast<SHORT>(std::clamp(replies.row - 1, 0, console->screen.height() - 1))};
-    // The terminal keeps what it shows until the program writes over it.
-    console->screen.clear_dirty();
     auto host = std::make_unique<TerminalHost>(setup);
     TerminalHost &h = *host;
     console->host = std::move(host);
     console->shared = true;
-    h.start(*console, size, typed);
+    h.start(*console);
     return console;
 }
 
