@@ -78,7 +78,8 @@ TEST_F(Startup, SwitchesTheInputToRawKeyEvents) {
 TEST_F(Startup, WindowFarDownATallBuffer) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
-    fresh_console({80, 300, {0, 100, 79, 124}, {5, 110}, 7});
+    const conio_testing_console tall = {80, 25, 300, 100, 6, 11, 7};
+    ASSERT_EQ(conio_testing_begin_with(&tall), 0);
     text_info ti;
     gettextinfo(&ti);
     EXPECT_EQ(ti.screenheight, 25);
