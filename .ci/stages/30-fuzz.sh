@@ -4,8 +4,9 @@
 # or a sanitizer report fails the stage.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/sanitized-build.sh
 seconds=${CONIO_FUZZ_SECONDS:-60}
-bash .ci/clang-sanitized.sh
+sanitized_build clang
 for target in build-clang/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)

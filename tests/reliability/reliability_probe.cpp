@@ -15,8 +15,9 @@
 
 #include <conio.h>
 
+#include "../e2e/probe_log.h"
+
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,17 +29,7 @@
 
 namespace {
 
-FILE *log_file = nullptr;
-
-void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void note(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(log_file, format, args);
-    va_end(args);
-    std::fputc('\n', log_file);
-    std::fflush(log_file);
-}
+using probe::note;
 
 void ready() { note("ready %d", static_cast<int>(getpid())); }
 
@@ -270,25 +261,9 @@ int keys() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: reliability_probe MODE LOG\n");
-        return 2;
-    }
-    log_file = std::fopen(argv[2], "w");
-    if (!log_file)
-        return 2;
-    std::string mode = argv[1];
-    if (mode == "draw")
-        return draw();
-    if (mode == "bulk")
-        return bulk();
-    if (mode == "hangup")
-        return hangup();
-    if (mode == "storm")
-        return storm();
-    if (mode == "sizes")
-        return sizes();
-    if (mode == "keys")
-        return keys();
-    return 2;
+    const probe::Mode modes[] = {
+        {"draw", draw},   {"bulk", bulk},   {"hangup", hangup},
+        {"storm", storm}, {"sizes", sizes}, {"keys", keys},
+    };
+    return probe::run(argc, argv, modes);
 }
