@@ -17,11 +17,11 @@ sanitized_build() {
     options=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers")
     ;;
   clang)
-    # A C program linked by the C driver gets the C++ half of the sanitizer runtime too, which
-    # the library's C++ inside needs.
+    # Every program gets the C++ half of the sanitizer runtime and the C++ library it needs,
+    # including a C program linked by the C driver: the library's inside is C++.
     dir=build-clang
     options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCONIO_BUILD_FUZZERS=ON
-             "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers -fsanitize-link-c++-runtime")
+             "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers -fsanitize-link-c++-runtime -lstdc++")
     ;;
   *)
     echo "sanitized_build: gcc or clang, not '$1'" >&2
