@@ -1,35 +1,34 @@
 #!/usr/bin/env python3
-"""conio-test end to end: a whole session typed into the program, every screen checked.
+"""conio-test end to end: checks the screens of a whole session typed into the program.
 
-    conio_test_session.py native PROGRAM WIDTHxHEIGHT [--golden FILE]
-    conio_test_session.py wine RUNNER FEEDER PROGRAM [--golden FILE]
+    conio_test_session.py native DIR COLSxROWS [--old-text TEXT] [--kept FILE]
+    conio_test_session.py wine RUNNER FEEDER PROGRAM [--kept FILE]
 
-native: runs PROGRAM in a tmux pane of the given size (a private server, LC_ALL=C.UTF-8),
-types session.txt with send-keys, reads the screen back with capture-pane (colours parsed
-back into console attributes), and checks the exit status and that the terminal was handed
-back. wine: runs the key feeder under Wine in RUNNER's 80x25 pane; the feeder starts PROGRAM
-in its console, types the same session as console key records and writes the screens, read
-from the console buffer, to a file. Both then run the same checks on the screens, and compare
-the final screen with --golden, the final screen both sides must show.
+native: DIR holds the screens that e2e_conio_test.sh read from a tmux pane of that size while
+it typed session.txt (NAME.screen: a line "cursor X Y", then capture-pane -e -N's lines); the
+colours are parsed back into console attributes. TEXT is what the pane's shell printed on the
+top row before the program started: a terminal keeps it where the program never writes,
+while the console the program sees starts blank there. wine: runs the key feeder under Wine
+in RUNNER's 80x25 pane; the feeder starts PROGRAM in its console, types the same session as
+console key records and writes the screens, read from the console buffer, to a file.
 
-Exits 0 when all checks pass, 1 when one fails, 77 (skipped) when tmux is missing.
+Both then run the same checks on the screens and compare them, text and attributes, with the
+kept screens of FILE (the screens both sides must show at that size). --write-kept FILE writes
+the screens seen instead (check them by eye before keeping them).
+
+Exits 0 when all checks pass, 1 when one fails.
 """
 import argparse
-import codecs
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SESSION = os.path.join(HERE, "session.txt")
-STEP_TIMEOUT = 15.0  # seconds for any one wait
-RUN_TIMEOUT = 90.0  # seconds for a whole Wine run
-SETTLE = 0.1  # a screen counts as drawn once it has not changed for this long
+RUN_TIMEOUT = 60.0  # seconds for a whole Wine run
 
 # Code page 437 as the console draws it: control bytes as their classic glyphs.
 CONTROL_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640"
@@ -65,23 +64,9 @@ class Screen:
         return None
 
     def render(self):
-        return "\n".join("|" + self.row(y) + "|" for y in range(self.height))
-
-
-# ---------------------------------------------------------------------------------------------
-# The session
-
-
-def read_session():
-    steps = []
-    with open(SESSION, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\r\n")
-            if not line or line.startswith("#"):
-                continue
-            verb, _, arg = line.partition(" ")
-            steps.append((verb, arg))
-    return steps
+        """The text, then the attributes, a row each."""
+        return "\n".join("%2d |%s| %s" % (y, self.row(y), attr_line(self.attrs[y]))
+                         for y in range(self.height))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -187,8 +172,7 @@ class Pen:
 def parse_capture(lines, width, height, cursor):
     screen = Screen(width, height, cursor)
     pen = Pen()
-    for y, line in enumerate(lines[:height]):
-        pen.reset()  # tmux starts every captured line afresh
+    for y, line in enumerate(lines[:height]):  # tmux carries the colours on across lines
         x, pos = 0, 0
         for m in SGR.finditer(line):
             for ch in line[pos:m.start()]:
@@ -204,116 +188,12 @@ def parse_capture(lines, width, height, cursor):
     return screen
 
 
-TMUX_KEYS = {"Esc": "Escape", "Enter": "Enter", "Backspace": "BSpace", "Tab": "Tab",
-             "Up": "Up", "Down": "Down", "Left": "Left", "Right": "Right", "Home": "Home",
-             "End": "End", "PageUp": "PPage", "PageDown": "NPage", "Insert": "IC",
-             "Delete": "DC"}
-TMUX_KEYS.update({"F%d" % n: "F%d" % n for n in range(1, 13)})
-
-# What the terminal must be like once the program has handed it back.
-HANDED_BACK = {"cursor_flag": "1", "wrap_flag": "1", "alternate_on": "0", "keypad_flag": "0",
-               "keypad_cursor_flag": "0", "mouse_any_flag": "0", "insert_flag": "0",
-               "origin_flag": "0"}
-
-
-class Tmux:
-    def __init__(self, width, height):
-        self.socket = "conio-e2e-%d" % os.getpid()
-        self.width, self.height = width, height
-
-    def __call__(self, *args, timeout=10.0):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True,
-                              text=True, timeout=timeout, check=True).stdout
-
-    def start(self, command):
-        env = dict(os.environ, LC_ALL="C.UTF-8")
-        env.pop("TMUX", None)
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d",
-                        "-x", str(self.width), "-y", str(self.height), command], env=env,
-                       check=True, timeout=10)
-
-    def kill(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-
-    def display(self, fmt):
-        return self("display-message", "-p", "-t", "0", fmt).rstrip("\n")
-
-    def screen(self):
-        lines = self("capture-pane", "-p", "-e", "-t", "0").split("\n")
-        cx, cy = map(int, self.display("#{cursor_x} #{cursor_y}").split())
-        return parse_capture(lines, self.width, self.height, (cx, cy))
-
-    def plain(self):
-        return self("capture-pane", "-p", "-t", "0")
-
-    def wait_for_text(self, text):
-        """Until the pane shows text and has stopped changing."""
-        deadline = time.monotonic() + STEP_TIMEOUT
-        last, since = None, 0.0
-        while time.monotonic() < deadline:
-            shown = self("capture-pane", "-p", "-e", "-t", "0") + self.display("#{cursor_x},#{cursor_y}")
-            if text in shown:
-                if shown != last:
-                    last, since = shown, time.monotonic()
-                elif time.monotonic() - since >= SETTLE:
-                    return True
-            time.sleep(0.02)
-        return False
-
-    def wait_signal(self, name, timeout):
-        try:
-            self("wait-for", name, timeout=timeout)
-            return True
-        except subprocess.TimeoutExpired:
-            return False
-
-
-def run_native(program, width, height, work):
-    """Runs the session; returns the screens, the exit status and the hand-back findings."""
-    tmux = Tmux(width, height)
-    files = {n: os.path.join(work, n) for n in ("before", "after", "status")}
-    sig = tmux.socket
-    q = shlex.quote
-    # The shell notes the terminal's modes around the program, then waits so the pane stays;
-    # once the screen has been read, it writes one letter where the cursor was left.
-    command = ("stty -a > {before}; {prog}; echo $? > {status}; stty -a > {after}; "
-               "tmux -L {s} wait-for -S {s}-ended; tmux -L {s} wait-for {s}-read; "
-               "printf Z; tmux -L {s} wait-for -S {s}-marked; sleep 30").format(
-        before=q(files["before"]), after=q(files["after"]), status=q(files["status"]),
-        prog=q(program), s=sig)
-    screens, failures, handback = {}, [], {}
-    tmux.start(command)
-    try:
-        for verb, arg in read_session():
-            if verb == "type":
-                tmux("send-keys", "-t", "0", "-l", "--", arg)
-            elif verb == "key":
-                tmux("send-keys", "-t", "0", TMUX_KEYS[arg])
-            elif verb == "pause":
-                time.sleep(int(arg) / 1000)
-            elif verb == "wait":
-                if not tmux.wait_for_text(arg):
-                    failures.append('the screen never showed "%s":\n%s' % (arg, tmux.plain()))
-                    return screens, None, handback, failures
-            elif verb == "snap":
-                screens[arg] = tmux.screen()
-        if not tmux.wait_signal(sig + "-ended", STEP_TIMEOUT):
-            failures.append("conio-test did not end:\n" + tmux.plain())
-            return screens, None, handback, failures
-        time.sleep(SETTLE)
-        screens["final"] = tmux.screen()
-        for flag in HANDED_BACK:
-            handback[flag] = tmux.display("#{%s}" % flag)
-        tmux("wait-for", "-S", sig + "-read")
-        tmux.wait_signal(sig + "-marked", STEP_TIMEOUT)
-        handback["mark"] = tmux.screen()
-        with open(files["status"]) as f:
-            status = int(f.read())
-        with open(files["before"]) as f, open(files["after"]) as g:
-            handback["stty"] = (f.read(), g.read())
-        return screens, status, handback, failures
-    finally:
-        tmux.kill()
+def read_capture(path, width, height):
+    """A screen captured from tmux: a line "cursor X Y", then capture-pane -e -N's lines."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    _, cx, cy = lines[0].split()
+    return parse_capture(lines[1:], width, height, (int(cx), int(cy)))
 
 
 def run_wine(runner, feeder, program, work):
@@ -364,10 +244,16 @@ class Geometry:
 
 
 REPORT_ATTR = 0x17  # lowvideo() of bright white on blue
-CLREOL_ATTR = 0x6F
+CLREOL_ATTR = 0x6F  # textattr(239) as the library stores it
 INSLINE_ATTR = 0x3F
 TYPED = "The quick brown fox jumps over the lazy dog."
+YOU_TYPED = " You typed:      `%s'" % TYPED
 NUMBERS = "12 34 56 78"
+CSCANF_PROMPT = "Testing cscanf(). Enter 4 numbers (a b c d): "
+CSCANF_RESULT = "cscanf() = 4, a = 12, b = 34, c = 56, d = 78"
+CGETS_ROW = "Testing cgets(). "
+CLREOL_LABEL = "Testing clreol(). "
+DOTS = "." * 53
 LINE = "This is cprintf()"
 LINES_TYPED = 6  # 'a', Shift and B, and the arrow's two codes
 
@@ -375,7 +261,6 @@ LINES_TYPED = 6  # 'a', Shift and B, and the arrow's two codes
 class Checks:
     def __init__(self, geometry, screens):
         self.g, self.screens, self.failures = geometry, screens, []
-        self.typed_span = None  # (row, cells) of the You typed line on the screen
 
     def expect(self, ok, what):
         if not ok:
@@ -387,32 +272,45 @@ class Checks:
         self.expect(s is not None, "no screen '%s'" % name)
         return s
 
+    def window_row_with(self, s, start):
+        """The first inner-window row (0-based) whose text starts so, or None."""
+        rows = [r for r, (text, _) in enumerate(self.g.window_rows(s)) if text.startswith(start)]
+        return rows[0] if rows else None
+
     def report(self):
+        """The thirteen lines from window row 4 in 0x17, scrolled where the window is short;
+        the cursor after them."""
         s = self.screen("report")
         if not s:
             return
         g = self.g
         left, top, right, bottom = g.inner
+        wherey = min(4 + 12, g.win_height)
         values = [("curx", 18), ("cury", 2), ("winleft", left), ("wintop", top),
                   ("winright", right), ("winbottom", bottom), ("attribute", 23),
                   ("normattr", 7), ("currmode", 3), ("screenheight", g.height),
-                  ("screenwidth", g.width), ("wherex()", 1),
-                  ("wherey()", min(4 + 12, g.win_height))]
+                  ("screenwidth", g.width), ("wherex()", 1), ("wherey()", wherey)]
         # Thirteen lines from window row 4, each ending in a line feed: a short window scrolls.
         scrolled = max(0, 4 + 13 - g.win_height)
         rows = g.window_rows(s)
         for i, (name, value) in enumerate(values):
             line = "  %-12s= %3u" % (name, value)
-            found = [r for r, (text, _) in enumerate(rows) if text.startswith("  %-12s=" % name)]
-            if i < scrolled - 3:
-                self.expect(not found, "report line %s should have scrolled away" % name)
+            r = self.window_row_with(s, "  %-12s=" % name)
+            if 3 + i < scrolled:
+                self.expect(r is None, "report line %s should have scrolled away" % name)
                 continue
-            if not self.expect(found, "report line %s missing:\n%s" % (name, s.render())):
+            if not self.expect(r == 3 + i - scrolled, "report line %s not at window row %d:\n%s"
+                               % (name, 4 + i - scrolled, s.render())):
                 continue
-            text, attrs = rows[found[0]]
+            text, attrs = rows[r]
             self.expect(text.rstrip() == line, "report: %r, expected %r" % (text.rstrip(), line))
             self.expect(set(attrs[:len(line)]) == {REPORT_ATTR},
                         "report line %s not in attribute 0x17: %s" % (name, attrs[:len(line)]))
+        prompt = self.window_row_with(s, "  Press any key..")
+        self.expect(prompt == (1 - scrolled if scrolled < 2 else None),
+                    "Press any key.. at window row %s" % prompt)
+        self.expect(s.cursor == (left - 1, top - 1 + min(4 + 13, g.win_height) - 1),
+                    "cursor after the report at %s" % (s.cursor,))
 
     def staircase(self):
         """Each cprintf line one row lower and 14 columns right of the one before, wrapping."""
@@ -449,63 +347,71 @@ class Checks:
             return
         rows = [text for text, _ in self.g.window_rows(s)]
         echoed = "\u03b1\u25baWting putch(). ok"
-        at = [r for r, text in enumerate(rows) if text.startswith(echoed)]
-        if self.expect(at, "no putch row %r:\n%s" % (echoed, s.render())):
-            r = at[0]
+        r = self.window_row_with(s, echoed)
+        if self.expect(r is not None, "no putch row %r:\n%s" % (echoed, s.render())):
             self.expect(rows[r].rstrip() == echoed, "putch row: %r" % rows[r].rstrip())
             self.expect(r > 0 and rows[r - 1].rstrip() == "u",
                         "Backspace at the left edge did not climb to the row above:\n"
                         + s.render())
+            self.expect(r + 1 < len(rows) and rows[r + 1].rstrip() == CGETS_ROW.rstrip(),
+                        "no cgets prompt below the putch row:\n" + s.render())
+
+    def you_typed_row(self):
+        """Where the You typed line went through standard output, from the console's cursor at
+        the end of the cgets echo: the screen row below it, and whether the window scrolled
+        the line along (only where the window reaches the screen's bottom row)."""
+        g = self.g
+        s = self.screens.get("putch")
+        r = self.window_row_with(s, CGETS_ROW) if s else None
+        if r is None:
+            return None, False
+        y = g.inner[1] - 1 + r
+        # Below the screen's bottom row the console scrolls, and the line is on the new row.
+        return min(y + 1, g.height - 1), g.inner[3] == g.height and y == g.height - 1
 
     def typed_and_scanned(self):
-        s = dots = self.screen("dots")
-        if not s:
+        """The cgets echo, the You typed line, the cscanf prompt, echo and result, as the dots
+        screen shows them."""
+        s = self.screen("dots")
+        printed, scrolled_along = self.you_typed_row()
+        if not s or printed is None:
             return
         g = self.g
+        left, _, _, bottom = g.inner
         rows = g.window_rows(s)
-        texts = [t for t, _ in rows]
-        prompt = "Testing cscanf(). Enter 4 numbers (a b c d): "
-        result = "cscanf() = 4, a = 12, b = 34, c = 56, d = 78"
-        at = [r for r, t in enumerate(texts) if t.startswith(prompt)]
-        if not self.expect(at, "no cscanf prompt:\n" + s.render()):
+        r = self.window_row_with(s, CGETS_ROW + TYPED)
+        if not self.expect(r is not None and rows[r][0].rstrip() == CGETS_ROW + TYPED,
+                           "cgets did not echo %r:\n%s" % (TYPED, s.render())):
             return
-        r = at[0]
-        self.expect(r + 1 < len(texts) and texts[r + 1].rstrip() == result,
-                    "no cscanf result line %r below the prompt:\n%s" % (result, s.render()))
-        self.expect(set(rows[r + 1][1][:len(result)]) == {REPORT_ATTR},
-                    "cscanf result not in attribute 0x17")
-        self.expect(r > 0 and texts[r - 1].rstrip() == "Testing cgets(). " + TYPED,
-                    "cgets did not echo %r on the row above the cscanf prompt:\n%s"
-                    % (TYPED, s.render()))
-        # " You typed: ..." goes through standard output from the console's cursor, after the
-        # echo: one row down from the cgets row and from the screen's left edge. The cscanf
-        # prompt goes on from the library's cursor, where cgets left it, and its line feed
-        # reaches the same row: there the prompt and the echoed numbers cover the first part
-        # of the printed line. Only where the cgets row was the window's bottom row does the
-        # printed line land below the window and stay whole, as the window scrolls for the
-        # prompt.
-        you_typed = " You typed:      `%s'" % TYPED
-        below = g.inner[1] - 1 + g.win_height
-        if below < g.height and dots.row(below).startswith(" You typed:"):
-            y, start, shown = below, 0, you_typed
-        else:
-            y = g.inner[1] - 1 + r
-            start = g.inner[0] - 1 + len(prompt) + len(NUMBERS)
-            shown = you_typed[:g.inner[0] - 1] + prompt + NUMBERS + you_typed[start:]
-        self.expect(s.row(y).startswith(shown),
-                    "the You typed line: %r, expected %r" % (s.row(y).rstrip(), shown))
-        if start < len(you_typed):
-            self.expect(set(s.attrs[y][start:len(you_typed)]) == {7},
-                        "the You typed text not in the console's attribute 7: %s"
-                        % s.attrs[y][start:len(you_typed)])
-        self.typed_span = (y, len(you_typed))
-        self.expect(s.row(y).startswith(shown),
-                    "the You typed line: %r, expected %r" % (s.row(y).rstrip(), shown))
-        start = 0 if shown is you_typed else g.inner[0] - 1 + cover
-        if start < len(you_typed):
-            self.expect(set(s.attrs[y][start:len(you_typed)]) == {7},
-                        "the You typed text not in the console's attribute 7: %s"
-                        % s.attrs[y][start:len(you_typed)])
+        prompt_row = r + 1
+        if scrolled_along:
+            # The console scrolled for the line, then the window (the whole screen) with it.
+            self.expect(r + 1 < len(rows) and rows[r + 1][0].rstrip() == YOU_TYPED
+                        and set(rows[r + 1][1][:len(YOU_TYPED)]) == {7},
+                        "the You typed line is not below the cgets row:\n" + s.render())
+            prompt_row = r + 2
+        elif printed < bottom:
+            # Inside the window: the prompt and the echoed numbers cover its start.
+            shown = CSCANF_PROMPT + NUMBERS
+            tail = YOU_TYPED[left - 1 + len(shown):]
+            text, attrs = rows[prompt_row]
+            self.expect(text.rstrip() == shown + tail,
+                        "the cscanf row over the You typed line: %r" % text.rstrip())
+            self.expect(set(attrs[:len(shown)]) == {REPORT_ATTR}
+                        and set(attrs[len(shown):len(shown) + len(tail)]) == {7},
+                        "the cscanf row over the You typed line: attributes %s" % attrs)
+        # Otherwise it went to the row below the window, where the window's scrolling leaves
+        # it (checked with the frame).
+        self.expect(prompt_row + 1 < len(rows)
+                    and rows[prompt_row][0].startswith(CSCANF_PROMPT + NUMBERS)
+                    and set(rows[prompt_row][1][:len(CSCANF_PROMPT + NUMBERS)]) == {REPORT_ATTR},
+                    "no cscanf prompt with the numbers echoed at window row %d:\n%s"
+                    % (prompt_row + 1, s.render()))
+        result = rows[prompt_row + 1] if prompt_row + 1 < len(rows) else ("", [])
+        self.expect(result[0].rstrip() == CSCANF_RESULT
+                    and set(result[1][:len(CSCANF_RESULT)]) == {REPORT_ATTR},
+                    "no cscanf result line %r in 0x17 below the prompt:\n%s"
+                    % (CSCANF_RESULT, s.render()))
 
     def dots_and_lines(self):
         """The row of dots, cleared from its start; then one row inserted at window row 6."""
@@ -515,52 +421,57 @@ class Checks:
         g = self.g
         before = g.window_rows(dots)
         after = g.window_rows(final)
-        label = "Testing clreol(). "
-        at = [r for r, (t, _) in enumerate(before) if t.startswith(label)]
-        if not self.expect(at, "no clreol row:\n" + dots.render()):
+        r = self.window_row_with(dots, CLREOL_LABEL)
+        if not self.expect(r is not None, "no clreol row:\n" + dots.render()):
             return
-        r = at[0]
         text, attrs = before[r]
-        row_of_dots = label + "." * 53
-        self.expect(text.rstrip() == row_of_dots, "clreol row: %r" % text.rstrip())
-        self.expect(set(attrs[len(label):len(row_of_dots)]) == {CLREOL_ATTR},
+        self.expect(text.rstrip() == CLREOL_LABEL + DOTS, "clreol row: %r" % text.rstrip())
+        self.expect(set(attrs[len(CLREOL_LABEL):len(CLREOL_LABEL + DOTS)]) == {CLREOL_ATTR},
                     "the dots not in attribute 0x6F")
         # The final window: rows 1 to 5 as they were, row 6 inserted blank in bright white on
         # cyan, the rows below moved down one, the bottom row lost.
         self.expect(after[:5] == before[:5], "window rows 1-5 changed at the end")
         self.expect(after[5] == (" " * g.win_width, [INSLINE_ATTR] * g.win_width),
                     "window row 6 is not one inserted blank row in 0x3F: %r %s" % after[5])
-        moved = before[5:-1]
-        for i, row in enumerate(moved):
+        for i, row in enumerate(before[5:-1]):
             if i + 5 == r:
                 # clreol cleared from where the dots began, then the last test's prompt.
-                cleared = label + "Testing delline + insline. "
+                cleared = CLREOL_LABEL + "Testing delline + insline. "
                 expected = (cleared.ljust(g.win_width),
-                            attrs[:len(label)] + [CLREOL_ATTR] * (g.win_width - len(label)))
+                            attrs[:len(CLREOL_LABEL)]
+                            + [CLREOL_ATTR] * (g.win_width - len(CLREOL_LABEL)))
                 self.expect(after[i + 6] == expected, "the cleared clreol row: %r %s"
                             % after[i + 6])
             else:
                 self.expect(after[i + 6] == row, "window row %d did not move down one to row %d"
                             % (i + 6, i + 7))
+        if r == len(before) - 1:
+            self.expect(self.window_row_with(final, CLREOL_LABEL) is None,
+                        "the clreol row on the window's bottom row was not pushed out")
 
-    def frame(self):
-        """Outside the inner window: the grey frame and the console's blank cells, untouched
-        except by the You typed line."""
-        s = self.screen("final")
+    def frame(self, name):
+        """Outside the inner window: the grey frame of the outer one and the console's blank
+        cells, untouched except by the You typed line; inside it, blue behind everything
+        written before the last tests."""
+        s = self.screen(name)
         if not s:
             return
         g = self.g
+        printed, _ = self.you_typed_row() if name == "final" else (None, False)
         bad = []
         for y in range(g.height):
             for x in range(g.width):
                 if g.inside(g.inner, x, y):
+                    if name == "report" and s.attrs[y][x] & 0xF0 != 0x10:
+                        bad.append((x, y, s.text[y][x], hex(s.attrs[y][x])))
                     continue
-                expected = 0x70 if g.inside(g.outer, x, y) else 7
-                if self.typed_span and y == self.typed_span[0] and x < self.typed_span[1]:
-                    continue  # printed through standard output, in the console's attribute
-                if s.text[y][x] != " " or s.attrs[y][x] != expected:
+                expected = (" ", 0x70 if g.inside(g.outer, x, y) else 7)
+                if y == printed and x < len(YOU_TYPED):
+                    expected = (YOU_TYPED[x], 7)  # through standard output
+                if (s.text[y][x], s.attrs[y][x]) != expected:
                     bad.append((x, y, s.text[y][x], hex(s.attrs[y][x])))
-        self.expect(not bad, "frame cells wrong (x, y, char, attribute): %s" % bad[:10])
+        self.expect(not bad, "%s screen: cells wrong (x, y, char, attribute): %s\n%s"
+                    % (name, bad[:10], s.render()))
 
     def cursor(self):
         s = self.screen("final")
@@ -568,77 +479,110 @@ class Checks:
             self.expect(s.cursor == (0, self.g.height - 3), "final cursor at %s, expected %s"
                         % (s.cursor, (0, self.g.height - 3)))
 
-    def golden(self, path):
-        s = self.screen("final")
-        if not s:
-            return
-        expected = read_golden(path)
-        diffs = []
-        for y in range(s.height):
-            if (s.row(y), s.attrs[y]) != (expected.row(y), expected.attrs[y]):
-                diffs.append("row %2d: |%s|\n   was: |%s|\n   attributes %s\n   were       %s"
-                             % (y, s.row(y), expected.row(y), attr_line(s.attrs[y]),
-                                attr_line(expected.attrs[y])))
-        self.expect(not diffs, "the final screen differs from %s:\n%s"
-                    % (os.path.basename(path), "\n".join(diffs)))
-        self.expect(s.cursor == expected.cursor, "final cursor %s, %s has %s"
-                    % (s.cursor, os.path.basename(path), expected.cursor))
+    def mark(self):
+        """A letter printed after the program ended: where it left the cursor, in the
+        terminal's default colours."""
+        s = self.screen("mark")
+        if s:
+            x, y = 0, self.g.height - 3
+            self.expect((s.text[y][x], s.attrs[y][x]) == ("Z", 7),
+                        "a letter printed after exit shows %r in %s at (0, %d)"
+                        % (s.text[y][x], hex(s.attrs[y][x]), y))
 
-    def all(self, golden):
+    def kept(self, path):
+        """Every kept screen, text, attributes and cursor."""
+        for name, expected in read_kept(path).items():
+            s = self.screen(name)
+            if not s:
+                continue
+            diffs = []
+            for y in range(s.height):
+                if (s.row(y), s.attrs[y]) != (expected.row(y), expected.attrs[y]):
+                    diffs.append("row %2d: |%s| %s\n  kept: |%s| %s"
+                                 % (y, s.row(y), attr_line(s.attrs[y]), expected.row(y),
+                                    attr_line(expected.attrs[y])))
+            if s.cursor != expected.cursor:
+                diffs.append("cursor %s, kept %s" % (s.cursor, expected.cursor))
+            self.expect(not diffs, "the %s screen differs from the kept one in %s:\n%s"
+                        % (name, os.path.basename(path), "\n".join(diffs)))
+
+    def all(self, kept):
         self.report()
         self.staircase()
         self.echoes()
         self.typed_and_scanned()
         self.dots_and_lines()
-        self.frame()  # after typed_and_scanned, which finds the You typed line
+        self.frame("report")
+        self.frame("final")
         self.cursor()
-        if golden:
-            self.golden(golden)
+        if "mark" in self.screens:
+            self.mark()
+        if kept:
+            self.kept(kept)
         return self.failures
 
 
+def take_old_text(screens, geometry, text):
+    """Checks that the terminal kept the shell's text on the top row where the program left
+    it alone, and blanks it there as the console has it; failures."""
+    if geometry.inside(geometry.outer, 0, 0):
+        return []  # painted over: the frame check sees that it is gone
+    failures = []
+    for name, s in screens.items():
+        row = (s.row(0), s.attrs[0])
+        if row != (text.ljust(s.width), [7] * s.width):
+            failures.append("%s screen: the top row is %r, not the shell's text" % (name, row[0]))
+        s.text[0] = [" "] * s.width
+    return failures
+
+
 # ---------------------------------------------------------------------------------------------
-# The final screen both sides must show, kept as text
+# Kept screens: a legend of attributes, then per screen its characters and a letter a cell for
+# its attribute.
 
 
 def attr_line(attrs):
-    return " ".join("%02X" % a for a in attrs)
+    return "".join("%02X " % a if a < 0x100 else "%X " % a for a in attrs)
 
 
-def read_golden(path):
+def read_kept(path):
+    legend, screens, current = {}, {}, None
     with open(path, encoding="utf-8") as f:
-        lines = [l.rstrip("\n") for l in f if not l.startswith("#")]
-    fields = lines[0].split()
-    width, height, cx, cy = map(int, fields[1:5])
-    legend = {}
-    for line in lines[1:]:
-        if line.startswith("legend "):
-            _, letter, value = line.split()
-            legend[letter] = int(value, 16)
-    rows = [l for l in lines if l.startswith("|")]
-    screen = Screen(width, height, (cx, cy))
-    for y, line in enumerate(rows):
-        text, attrs = line[1:1 + width], line[2 + width:2 + 2 * width]
-        screen.text[y] = list(text)
-        screen.attrs[y] = [legend[a] for a in attrs]
-    return screen
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("#") or not line:
+                continue
+            if line.startswith("legend "):
+                _, letter, value = line.split()
+                legend[letter] = int(value, 16)
+            elif line.startswith("screen "):
+                _, name, w, h, cx, cy = line.split()
+                current = screens[name] = Screen(int(w), int(h), (int(cx), int(cy)))
+                y = 0
+            else:
+                text, attrs = line[1:1 + current.width], line[2 + current.width:-1]
+                current.text[y] = list(text)
+                current.attrs[y] = [legend[a] for a in attrs]
+                y += 1
+    return screens
 
 
-def write_golden(screen, path):
+def write_kept(screens, path):
     letters = {}
-    names = iter("abcdefghijklmnopqrstuvwxyz")
-    for row in screen.attrs:
-        for a in row:
-            if a not in letters:
-                letters[a] = next(names)
+    for s in screens.values():
+        for row in s.attrs:
+            for a in row:
+                letters.setdefault(a, "abcdefghijklmnopqrstuvwxyz"[len(letters)])
     with open(path, "w", encoding="utf-8") as f:
-        f.write("# conio-test's final screen after session.txt: the characters, then a letter a\n"
-                "# cell for its attribute (legend: letter, attribute in hex).\n")
-        f.write("screen %d %d %d %d\n" % ((screen.width, screen.height) + screen.cursor))
+        f.write("# conio-test's screens during session.txt, the same on every platform: per\n"
+                "# screen its characters, then a letter a cell for its attribute (legend:\n"
+                "# letter, attribute in hex).\n")
         for a, letter in sorted(letters.items(), key=lambda kv: kv[1]):
             f.write("legend %s %02X\n" % (letter, a))
-        for y in range(screen.height):
-            f.write("|%s|%s|\n" % (screen.row(y), "".join(letters[a] for a in screen.attrs[y])))
+        for name, s in screens.items():
+            f.write("screen %s %d %d %d %d\n" % ((name, s.width, s.height) + s.cursor))
+            for y in range(s.height):
+                f.write("|%s|%s|\n" % (s.row(y), "".join(letters[a] for a in s.attrs[y])))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -648,59 +592,49 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="side", required=True)
     native = sub.add_parser("native")
-    native.add_argument("program")
+    native.add_argument("dir")
     native.add_argument("size")
+    native.add_argument("--old-text", default="")
     wine = sub.add_parser("wine")
     wine.add_argument("runner")
     wine.add_argument("feeder")
     wine.add_argument("program")
     for p in (native, wine):
-        p.add_argument("--golden", help="the final screen both sides must show")
-        p.add_argument("--write-golden", help="write the final screen here (check it by eye)")
+        p.add_argument("--kept", help="the screens both sides must show at this size")
+        p.add_argument("--write-kept", help="write the screens seen here")
     args = parser.parse_args()
 
-    if not shutil.which("tmux"):
-        print("tmux is missing: skipped")
-        return 77
-    work = tempfile.mkdtemp(prefix="conio-e2e-")
-    failures = []
     if args.side == "native":
         width, height = map(int, args.size.split("x"))
-        screens, status, handback, failures = run_native(os.path.abspath(args.program), width,
-                                                         height, work)
-        if status is not None:
-            before, after = handback["stty"]
-            failures += [] if before == after else [
-                "terminal modes not handed back:\nbefore: %s\nafter:  %s" % (before, after)]
-            for flag, value in HANDED_BACK.items():
-                if handback[flag] != value:
-                    failures.append("after exit tmux has %s=%s, expected %s"
-                                    % (flag, handback[flag], value))
-            # A letter printed after exit: where the console cursor was, in default colours.
-            mark = handback["mark"]
-            x, y = 0, height - 3
-            if mark.text[y][x] != "Z" or mark.attrs[y][x] != 7:
-                failures.append("a letter printed after exit shows %r in %s at (0, %d)"
-                                % (mark.text[y][x], hex(mark.attrs[y][x]), y))
+        geometry = Geometry(width, height)
+        work = args.dir
+        screens = {n: read_capture(os.path.join(work, n + ".screen"), width, height)
+                   for n in ("report", "cprintf", "putch", "dots", "final", "mark")
+                   if os.path.exists(os.path.join(work, n + ".screen"))}
+        failures = take_old_text(screens, geometry, args.old_text) if args.old_text else []
+        status = 0  # the shell script checked it
     else:
         width, height = 80, 25
+        geometry = Geometry(width, height)
+        work = tempfile.mkdtemp(prefix="conio-e2e-")
         screens, status, failures = run_wine(os.path.abspath(args.runner),
                                              os.path.abspath(args.feeder),
                                              os.path.abspath(args.program), work)
     if status is not None and status != 0:
         failures.append("conio-test exited with status %d" % status)
     if status is not None:
-        failures += Checks(Geometry(width, height), screens).all(args.golden)
-    if args.write_golden and "final" in screens:
-        write_golden(screens["final"], args.write_golden)
+        failures += Checks(geometry, screens).all(None if args.write_kept else args.kept)
+    if args.write_kept:
+        write_kept({n: s for n, s in screens.items() if n != "mark"}, args.write_kept)
     for name, s in screens.items():
-        with open(os.path.join(work, name + ".screen"), "w", encoding="utf-8") as f:
+        with open(os.path.join(work, name + ".seen"), "w", encoding="utf-8") as f:
             f.write(s.render() + "\n")
     if failures:
         print("\n".join("FAILED: " + f for f in failures))
         print("screens kept in " + work)
         return 1
-    shutil.rmtree(work, ignore_errors=True)
+    if args.side == "wine":
+        shutil.rmtree(work, ignore_errors=True)
     print("conio-test session at %dx%d: all checks passed" % (width, height))
     return 0
 

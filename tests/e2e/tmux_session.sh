@@ -1,5 +1,5 @@
 # Shared by the end-to-end scenarios: a tmux server of the scenario's own (private socket,
-# 80x25, UTF-8), a pane that runs the probe between two `stty -a`, and checks on what the pane
+# 80x25 unless PANE_COLS and PANE_ROWS say otherwise, UTF-8), a pane that runs the probe between two `stty -a`, and checks on what the pane
 # shows. Sourced with PROBE (the probe program) and WORK (a fresh directory) set.
 set -eu
 
@@ -42,9 +42,10 @@ EOF
     start_pane
 }
 
-# Starts $WORK/pane.sh in a fresh 80x25 pane.
+# Starts $WORK/pane.sh in a fresh pane, 80x25 or PANE_COLS x PANE_ROWS.
 start_pane() {
-    LC_ALL=C.UTF-8 TERM=xterm-256color tmux_ new-session -d -x 80 -y 25 -s e2e \
+    LC_ALL=C.UTF-8 TERM=xterm-256color tmux_ new-session -d -x "${PANE_COLS:-80}" \
+        -y "${PANE_ROWS:-25}" -s e2e \
         "LC_ALL=C.UTF-8 sh $WORK/pane.sh"
     tmux_ set-option -t e2e status off >/dev/null
 }
