@@ -14,6 +14,20 @@ unset TMUX
 tmux_() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 trap 'tmux_ kill-server >/dev/null 2>&1 || true; rm -rf "$TMUX_TMPDIR"' EXIT
 
+# Ends the scenario's tmux server and waits until it has gone: a client started while it is
+# still exiting would meet it and fail ("server exited unexpectedly").
+stop_server() {
+    pid=$(tmux_ display-message -p '#{pid}' 2>/dev/null) || pid=""
+    tmux_ kill-server >/dev/null 2>&1 || true
+    [ -n "$pid" ] || return 0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    echo "FAIL: the tmux server did not end" >&2
+    exit 1
+}
+
 fail() {
     echo "FAIL: $*" >&2
     echo "--- screen" >&2
