@@ -55,14 +55,6 @@ class Screen:
     def row(self, y, x0=0, x1=None):
         return "".join(self.text[y][x0:x1])
 
-    def find(self, needle):
-        """(x, y) of the first row that holds needle, or None."""
-        for y in range(self.height):
-            x = self.row(y).find(needle)
-            if x >= 0:
-                return x, y
-        return None
-
     def render(self):
         """The text, then the attributes, a row each."""
         return "\n".join("%2d |%s| %s" % (y, self.row(y), attr_line(self.attrs[y]))
