@@ -35,6 +35,6 @@ PANE
     E=$(printf '\033')
     [ -z "$(printf '%s' "$prefix" | sed "s/${E}\[\(0\|39\|49\)m//g")" ] ||
         fail "SIG$signal: after the program, text is not in default colours: $(printf '%s' "$marked" | cat -v)"
-    tmux_ kill-server
+    stop_server
 done
 echo "ok"

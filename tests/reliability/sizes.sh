@@ -34,11 +34,11 @@ grep -qx "at 290,50 where 34,51" "$WORK/log" || fail "300x100: $(grep '^at ' "$W
 grep -q "^wherexy_abs(): x 289, y 49 !! type overflow$" "$WORK/trace" || fail "300x100: no overflow in the trace"
 grep -qx "gettext 1 puttext 1 movetext 1" "$WORK/log" || fail "300x100: $(grep '^gettext' "$WORK/log")"
 [ "$(screen_row 50 | cut -c290-292)" = "far" ] || fail "300x100: 'far' is not at column 290 of row 50"
-tmux_ kill-server
+stop_server
 
 at_size 1 1
 grep -qx "size 1x1 buffer 1x1" "$WORK/log" || fail "1x1: $(head -1 "$WORK/log")"
-tmux_ kill-server
+stop_server
 
 # Standard output a file: start-up cannot read the screen buffer, keeps the initial record and
 # says so in the trace; standard input from /dev/null: every input operation fails at once.
