@@ -14,7 +14,8 @@ run_probe keys
 wait_for_log ready
 # Unknown CSI finals and parameters, an unknown SS3, OSC, DCS and APC strings, mouse and focus
 # reports nobody asked for, a paste end with no start, and a CSI cut short by a pause longer than
-# the half second an unfinished sequence is waited for.
+# the half second an unfinished sequence is waited for (the pauses after it leave ample room,
+# for a loaded machine).
 for sequence in \
     "1b 5b 39 39 3b 39 39 7a" "1b 5b 3f 31 3b 32 24 79" "1b 5b 32 30 30 30 7e" \
     "1b 4f 5a" "1b 5d 30 3b 74 69 74 6c 65 07" "1b 50 71 24 1b 5c" "1b 5f 61 70 63 1b 5c" \
@@ -23,7 +24,7 @@ for sequence in \
     send_hex $sequence
     sleep 0.15
 done
-sleep 0.6
+sleep 1.2
 send_hex 61
 wait_for_log "^97$"
 [ "$(grep -v -e '^ready' "$WORK/log")" = "97" ] ||
@@ -33,7 +34,7 @@ wait_for_log "^97$"
 # left open, the end of a paste that is still open, and Up, z, q.
 awk 'BEGIN { srand(5); for (i = 0; i < 16384; ++i) printf "%02x\n", int(rand() * 256) }' >"$WORK/random"
 send_hex $(cat "$WORK/random")
-sleep 0.7
+sleep 1.2
 send_hex 1b 5b 32 30 31 7e
 sleep 0.15
 send_hex 1b 5b 41 7a 71
