@@ -37,7 +37,12 @@ protected:
         conio::reset_for_testing(); // closes the trace file
         return read_file(trace_path);
     }
-    static constexpr const char *trace_path = "conio_startup_trace.txt";
+    // A file of the test's own: the tests may run at once, each in a process of its own, in
+    // the same directory, and each removes its file at the end.
+    const std::string trace_file = std::string("conio_startup_trace_") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   ".txt";
+    const char *const trace_path = trace_file.c_str();
 };
 
 TEST_F(Startup, FillsTheRecordFromTheConsole) {
