@@ -1,8 +1,12 @@
 #include "screen_buffer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace wincon {
+
+static_assert(std::is_trivially_copyable_v<Cell>, "scroll moves cells with memmove");
 
 ScreenBuffer::ScreenBuffer(int width, int height, WORD attr)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
@@ -108,16 +112,20 @@ void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_
     if (!cut.empty()) {
         int dx = cut.left - target.left, dy = cut.top - target.top;
         int w = cut.right - cut.left + 1, h = cut.bottom - cut.top + 1;
-        std::vector<Cell> moved(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                moved[static_cast<std::size_t>(y * w + x)] =
-                    at(source.left + dx + x, source.top + dy + y);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x)
-                cells_[index(cut.left + x, cut.top + y)] = moved[static_cast<std::size_t>(y * w + x)];
+        // Row by row in place, in the direction that reads every source row before it is
+        // overwritten; within a row memmove copes with the overlap.
+        auto move_row = [&](int y) {
+            std::memmove(&cells_[index(cut.left, cut.top + y)],
+                         &cells_[index(source.left + dx, source.top + dy + y)],
+                         static_cast<std::size_t>(w) * sizeof(Cell));
             mark(cut.top + y);
-        }
+        };
+        if (cut.top <= source.top + dy)
+            for (int y = 0; y < h; ++y)
+                move_row(y);
+        else
+            for (int y = h - 1; y >= 0; --y)
+                move_row(y);
     }
     for (int y = fillable.top; y <= fillable.bottom; ++y) {
         for (int x = fillable.left; x <= fillable.right; ++x)
