@@ -161,6 +161,16 @@ DWORD pending_input() {
     return n;
 }
 
+HANDLE non_console_handle() {
+#ifdef _WIN32
+    static HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    return nul;
+#else
+    return reinterpret_cast<HANDLE>(std::intptr_t{0x4242});
+#endif
+}
+
 void set_env(const char *name, const char *value) {
 #ifdef _WIN32
     std::string s = std::string(name) + "=" + (value ? value : "");

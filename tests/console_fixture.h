@@ -64,6 +64,9 @@ void queue_key(WORD vk, char ch, DWORD state = 0);
 void queue_text(const std::string &text);
 DWORD pending_input();
 
+// A handle that is no console (a file), for a standard stream that has been redirected.
+HANDLE non_console_handle();
+
 // Sets or clears an environment variable for the rest of the process.
 void set_env(const char *name, const char *value);
 
