@@ -9,7 +9,9 @@
 #include "screen_buffer.h"
 #include "wincon_api.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wincon {
@@ -26,14 +28,16 @@ public:
     Renderer();
     explicit Renderer(const Options &options);
 
-    // A terminal of width x height whose every cell is unknown.
+    // A terminal of width x height whose every cell is unknown (before the first call: none).
     void resize(int width, int height);
     // Forgets what the terminal shows: the next frame redraws every cell (after a resume, a
     // resize, or output that did not come from us).
     void invalidate();
     // Appends to `out` the frame that shows `window` of `screen` (its top-left at the
     // terminal's top-left) and leaves the terminal's cursor at `cursor` (a buffer position),
-    // shown or hidden and shaped as `cursor_info` says. Appends nothing when nothing changed.
+    // shown or hidden and shaped as `cursor_info` says (hidden while it lies outside the
+    // window; size 50 and more a block, less an underline). Appends nothing when nothing
+    // changed.
     void render(const ScreenBuffer &screen, const SMALL_RECT &window, COORD cursor,
                 const CONSOLE_CURSOR_INFO &cursor_info, std::string &out);
     // Appends a bell, to be sent in order with the frames around it.
@@ -45,17 +49,39 @@ public:
     static std::string restore_sequence();
 
 private:
+    // How the cursor gets from where it is to a cell, and what that costs in bytes.
+    enum class Move { Relative, FromLineStart, Column, Absolute };
+    struct MovePlan {
+        Move how;
+        int length;
+    };
+
+    MovePlan plan_move(int x, int y) const;
+    void move(int x, int y, MovePlan plan, std::string &out);
+    // Brings the cursor to (x, y) of a row whose cells left of x already show `row`, by a
+    // move or by writing the cells in between, whichever is shorter.
+    void reach(int x, int y, const Cell *row, std::string &out);
+    void set_pen(WORD attr, std::string &out);
+    void put(int x, int y, const Cell &cell, std::string &out);
+    void begin_cells(std::string &out);
+
     Options options_;
+    // The bytes drawn for each code-page byte under options_.
+    std::array<std::string_view, 256> glyphs_;
     int width_ = 0;
     int height_ = 0;
-    // What the terminal shows; `known_` false where a cell is unknown.
+    // What the terminal shows, with only the attribute bits it draws; attribute 0xFFFF marks
+    // a cell as unknown.
     std::vector<Cell> shown_;
-    std::vector<unsigned char> known_;
-    // The terminal's cursor and pen as the last frame left them.
+    // The terminal's cursor (-1: unknown) and pen (0xFFFF: unknown) as the last output left
+    // them. After a write to the last column the cursor waits to wrap: its column is
+    // ambiguous until a carriage return or an absolute move.
     int cursor_x_ = -1;
     int cursor_y_ = -1;
+    bool wrap_pending_ = false;
     WORD pen_ = 0xFFFF;
-    bool cursor_visible_ = true;
+    // Cursor visibility (-1 unknown, 0 hidden, 1 shown) and DECSCUSR shape (-1 unknown).
+    int cursor_visible_ = -1;
     int cursor_shape_ = -1;
 };
 
