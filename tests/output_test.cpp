@@ -14,16 +14,10 @@ namespace {
 
 using OutputTest = ConsoleTest;
 
-// The current attribute for output, set on the started library.
-void use_attribute(int a) {
-    conio::conio_init();
-    conio::state.attribute = a;
-}
-
 TEST_F(OutputTest, CputsWrapsAndScrollsInsideTheWindowOnly) {
     fill_pattern();
     window(2, 9, 79, 20);
-    use_attribute(0x1E);
+    textattr(0x1E);
     gotoxy(70, 12);
     cputs("0123456789abc");
     // "012345678" reached the window's last column, the bottom row, and scrolled up with it;
@@ -60,7 +54,7 @@ TEST_F(OutputTest, PutchWrapsAndScrollsInsideTheWindowOnly) {
 // A window whose top is the screen's first row scrolls with a move that stays inside it.
 TEST_F(OutputTest, FullScreenWindowScrollsAtTheBottom) {
     fill_pattern();
-    use_attribute(0x2A);
+    textattr(0x2A);
     gotoxy(1, kHeight);
     cputs("end\n");
     EXPECT_EQ(char_at(10, 0), pattern_char(10, 1));
@@ -79,7 +73,7 @@ TEST_F(OutputTest, FullScreenWindowScrollsAtTheBottom) {
 TEST_F(OutputTest, OneRowWindowScrollsByBlankingItsRow) {
     fill_pattern();
     window(5, 3, 20, 3);
-    use_attribute(0x47);
+    textattr(0x47);
     cputs("abc\n");
     EXPECT_EQ(row_text(2, 4, 19), std::string(16, ' '));
     EXPECT_EQ(attr_at(4, 2), 0x47);
@@ -182,7 +176,7 @@ TEST_F(OutputTest, ResultsOfPutchAndCputs) {
 
 TEST_F(OutputTest, CprintfFormatsMovesAndBeeps) {
     window(2, 9, 79, 20);
-    use_attribute(0x1F);
+    textattr(0x1F);
     EXPECT_EQ(cprintf("This is %s\n\b\b\b\a", "cprintf()"), 22);
     EXPECT_EQ(row_text(8, 1, 17), "This is cprintf()");
     EXPECT_EQ(attr_at(17, 8), 0x1F);

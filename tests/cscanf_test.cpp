@@ -1,0 +1,102 @@
+// cscanf on the keyboard: keys queued into the console input, echo read back from the screen.
+// Every scan is given a key that ends it, since a read on an empty queue waits for ever on a
+// real console.
+#include "console_fixture.h"
+
+#include <conio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+using namespace fixture;
+
+namespace {
+
+using Cscanf = ConsoleTest;
+
+constexpr char kAboveAscii = static_cast<char>(0xE9);
+constexpr WORD kLeftArrow = 0x25; // its virtual-key code
+
+TEST_F(Cscanf, ReadsNumbersWithEchoAndLeavesTheEndingKeyPushedBack) {
+    queue_text("12 34 56 78\r");
+    long a = 0, b = 0, c = 0, d = 0;
+    EXPECT_EQ(cscanf("%ld %ld %ld %ld", &a, &b, &c, &d), 4);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 34);
+    EXPECT_EQ(c, 56);
+    EXPECT_EQ(d, 78);
+    EXPECT_EQ(row_text(0, 0, 11), "12 34 56 78 ");
+    // The Enter waits in the push-back slot for the next key read.
+    EXPECT_TRUE(conio::ungot_pending);
+    EXPECT_EQ(conio::ungot_char, '\r');
+}
+
+TEST_F(Cscanf, PushedBackKeyIsReadAgainWithoutASecondEcho) {
+    queue_text("5x");
+    int value = 0;
+    char letter = 0;
+    EXPECT_EQ(cscanf("%d", &value), 1);
+    EXPECT_EQ(cscanf("%c", &letter), 1);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(letter, 'x');
+    EXPECT_EQ(row_text(0, 0, 2), "5x ");
+    EXPECT_EQ(cursor().X, 2);
+}
+
+TEST_F(Cscanf, KeyAboveAsciiEndsTheInput) {
+    int a = 0, b = 0, c = 0;
+    queue_key(0, kAboveAscii);
+    EXPECT_EQ(cscanf("%d", &a), -1);
+    EXPECT_EQ(char_at(0, 0), kAboveAscii); // echoed all the same
+
+    queue_text("1 2 ");
+    queue_key(0, kAboveAscii);
+    EXPECT_EQ(cscanf("%d%d%d", &a, &b, &c), 2);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 0);
+}
+
+TEST_F(Cscanf, TrailingSpaceWaitsForAKeyThatIsNoWhitespace) {
+    queue_text("7 \r \rx");
+    int value = 0;
+    EXPECT_EQ(cscanf("%d ", &value), 1);
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(conio::ungot_pending);
+    EXPECT_EQ(conio::ungot_char, 'x');
+}
+
+TEST_F(Cscanf, ExtendedKeyReadsAsItsVirtualKeyCode) {
+    // The 224 that ends the number cannot go back: the key's virtual-key code holds the slot.
+    queue_text("7");
+    queue_key(kLeftArrow, 0);
+    int value = 0;
+    char code = 0;
+    EXPECT_EQ(cscanf("%d%c", &value, &code), 2);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(code, kLeftArrow);
+}
+
+TEST_F(Cscanf, TracesEveryKeyReadAndPushedBack) {
+    const char *path = "conio_cscanf_trace.txt";
+    set_env("ZQCONIO", (std::string("1,") + path).c_str());
+    queue_text("4 ");
+    int value = 0;
+    EXPECT_EQ(cscanf("%d", &value), 1);
+    conio::reset_for_testing(); // closes the trace file
+    set_env("ZQCONIO", nullptr);
+    std::stringstream trace;
+    trace << std::ifstream(path).rdbuf();
+    std::remove(path);
+    const std::string text = trace.str();
+    const size_t first = text.find("_scan_getche(): '4'/52\n");
+    const size_t second = text.find("_scan_getche(): ' '/32\n");
+    const size_t back = text.find("_scan_ungetch(): ' '/32\n");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, back);
+    EXPECT_NE(back, std::string::npos) << text;
+}
+
+} // namespace
