@@ -86,7 +86,6 @@ namespace {
 struct Rect {
     int left, top, right, bottom; // inclusive; empty when right < left or bottom < top
     bool empty() const { return right < left || bottom < top; }
-    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
 Rect intersect(const Rect &a, const Rect &b) {
@@ -127,11 +126,21 @@ void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_
             for (int y = h - 1; y >= 0; --y)
                 move_row(y);
     }
-    for (int y = fillable.top; y <= fillable.bottom; ++y) {
-        for (int x = fillable.left; x <= fillable.right; ++x)
-            if (cut.empty() || !cut.contains(x, y))
-                cells_[index(x, y)] = fill;
+    // Cells of the source inside the clip that received nothing take the fill: whole rows
+    // above or below the target, else the parts left and right of it.
+    auto fill_run = [&](int y, int from, int to) {
+        if (from > to)
+            return;
+        std::fill(&cells_[index(from, y)], &cells_[index(to, y)] + 1, fill);
         mark(y);
+    };
+    for (int y = fillable.top; y <= fillable.bottom; ++y) {
+        if (cut.empty() || y < cut.top || y > cut.bottom) {
+            fill_run(y, fillable.left, fillable.right);
+        } else {
+            fill_run(y, fillable.left, std::min(fillable.right, cut.left - 1));
+            fill_run(y, std::max(fillable.left, cut.right + 1), fillable.right);
+        }
     }
 }
 
