@@ -12,8 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -182,6 +184,7 @@ BENCHMARK(BM_RendererScrolledLog);
 // Keeps what it needs for the closing comparison and reports as the console reporter does.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    explicit Reporter(OutputOptions options) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
             auto rate = run.counters.find("items_per_second");
@@ -199,8 +202,11 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Reporter reporter;
+    // Colours only on a terminal: a reporter of one's own does not get the library's choice.
+    Reporter reporter(isatty(1) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::cout.flush();
     const auto &ns = reporter.nanoseconds_per_item;
     auto store = ns.find("BM_BareStore"), character = ns.find("BM_CputsCharacter");
     if (store != ns.end() && character != ns.end()) {
