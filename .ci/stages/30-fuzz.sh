@@ -9,7 +9,11 @@ cmake --build build-fuzz -j 4
 for target in build-fuzz/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
-  echo "fuzzing $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  name=$(basename "$target")
+  # A target's dictionary of input pieces, where it has one: fuzz/NAME.dict.
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  echo "fuzzing $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" "$corpus" 2>&1 | tail -n 12
   rm -rf "$corpus"
 done
