@@ -11,6 +11,15 @@
 #include <thread>
 #include <unistd.h>
 
+// Keeps a function out of line (where the compiler offers a way to say so).
+#if defined(__GNUC__)
+#define WINCON_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define WINCON_NOINLINE __declspec(noinline)
+#else
+#define WINCON_NOINLINE
+#endif
+
 namespace wincon {
 
 namespace {
@@ -34,6 +43,10 @@ Registry &reg() {
     static Registry r;
     return r;
 }
+
+// The registry's console as a plain pointer, for the single-cell writes: reading it costs no
+// check of the registry's construction. Null until a console is attached or installed.
+Console *current = nullptr;
 
 int std_index(DWORD which) {
     switch (which) {
@@ -76,6 +89,7 @@ Console *active() {
     if (!r.attached) {
         r.attached = true;
         r.console = make_terminal_console();
+        current = r.console.get();
     }
     return r.console.get();
 }
@@ -84,6 +98,7 @@ void install(std::unique_ptr<Console> console) {
     Registry &r = reg();
     r.console = std::move(console);
     r.attached = r.console != nullptr;
+    current = r.console.get();
     for (bool &set : r.std_set)
         set = false;
 }
@@ -211,11 +226,29 @@ BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
 
 } // namespace
 
+namespace {
+
+// The general paths of the two writes, out of line: the single-cell fast paths in front of
+// them then need no stack frame.
+WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, COORD position,
+                                 LPDWORD written) {
+    return run_cells(output, position, written,
+                     [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
+}
+
+WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
+                                 COORD position, LPDWORD written) {
+    return run_cells(output, position, written,
+                     [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
+}
+
+} // namespace
+
 BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
                                   LPDWORD written) {
     // The hot path of the library: one cell at a time.
     if (length == 1 && output == kConsoleOutput) {
-        Console *c = reg().console.get();
+        Console *c = current;
         if (c && !c->shared && c->screen.contains(position)) {
             c->screen.put_char(position.X, position.Y, *text);
             if (written)
@@ -223,14 +256,13 @@ BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length,
             return TRUE;
         }
     }
-    return run_cells(output, position, written,
-                     [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
+    return write_chars(output, text, length, position, written);
 }
 
 BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
     if (length == 1 && output == kConsoleOutput) {
-        Console *c = reg().console.get();
+        Console *c = current;
         if (c && !c->shared && c->screen.contains(position)) {
             c->screen.put_attr(position.X, position.Y, *attributes);
             if (written)
@@ -238,8 +270,7 @@ BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD le
             return TRUE;
         }
     }
-    return run_cells(output, position, written,
-                     [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
+    return write_attrs(output, attributes, length, position, written);
 }
 
 BOOL ReadConsoleOutputCharacterA(HANDLE output, CHAR *text, DWORD length, COORD position,
