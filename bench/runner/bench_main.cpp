@@ -214,19 +214,19 @@ void batch_workload(const Settings &s, const std::string &title, const std::vect
         return;
     }
     std::printf("  %-34s %10.1f %12s\n", "conio", mine.wall * 1000, thousands(mine.bytes).c_str());
-    const Result *reference = nullptr;
-    std::vector<Result> results;
-    results.reserve(peers.size());
+    // The peer the targets are set against, when it ran and drew the same screen.
+    std::optional<Result> reference;
+    const Peer *reference_peer = nullptr;
     for (const Peer &peer : peers) {
-        results.push_back(measure(s.runs, [&] { return run_batch(peer.argv, "xterm-256color"); }));
-        const Result &r = results.back();
+        Result r = measure(s.runs, [&] { return run_batch(peer.argv, "xterm-256color"); });
         if (!r.last.error.empty()) {
             std::printf("  %-34s failed: %s\n", peer.label.c_str(), r.last.error.c_str());
             ++failures;
             continue;
         }
         std::string where, screen = "same";
-        if (!mine.last.screen->same_picture(*r.last.screen, &where)) {
+        bool same = mine.last.screen->same_picture(*r.last.screen, &where);
+        if (!same) {
             screen = "DIFFERENT at " + where;
             ++failures;
         }
@@ -234,8 +234,10 @@ void batch_workload(const Settings &s, const std::string &title, const std::vect
                     thousands(r.bytes).c_str(), ratio(mine.wall, r.wall).c_str(),
                     ratio(static_cast<double>(mine.bytes), static_cast<double>(r.bytes)).c_str(),
                     screen.c_str());
-        if (peer.reference)
-            reference = &r;
+        if (peer.reference && same) {
+            reference = r;
+            reference_peer = &peer;
+        }
     }
     std::size_t least = bench::least_bytes(*mine.last.screen);
     std::printf("  %-34s %10s %12s %8s %8s\n", "least for the final screen", "",
@@ -245,10 +247,8 @@ void batch_workload(const Settings &s, const std::string &title, const std::vect
                 queries(mine.last).c_str());
     if (mine.last.alternate)
         ++failures;
-    if (reference && reference->last.error.empty()) {
-        std::string line = "  target against " + std::string(peers[static_cast<std::size_t>(
-                                                                   reference - results.data())]
-                                                                   .label);
+    if (reference) {
+        std::string line = "  target against " + reference_peer->label;
         if (targets.time > 0)
             line += ": time <= " + ratio(targets.time, 1) + "x (" +
                     verdict(mine.wall / reference->wall, targets.time) + ")";
