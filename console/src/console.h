@@ -39,6 +39,9 @@ public:
     virtual void bell(Console &) {}
     // Whether the input can still deliver anything (false after a hang-up).
     virtual bool input_alive() const { return true; }
+    // Queues what the input has delivered so far, without waiting, so that a count or a key
+    // test sees keys already typed.
+    virtual void take_in_input(Console &) {}
 };
 
 struct InputModeDefaults {

@@ -474,6 +474,11 @@ BOOL GetNumberOfConsoleInputEvents(HANDLE input, LPDWORD count) {
     if (!count)
         return fail(ERROR_INVALID_PARAMETER);
     Call call(c);
+    if (c->host)
+        c->host->take_in_input(*c);
+    // Once the input has gone and nothing is left, the count fails, so a reader stops asking.
+    if (c->input.empty() && c->host && !c->host->input_alive())
+        return fail(ERROR_BROKEN_PIPE);
     *count = static_cast<DWORD>(c->input.size());
     return TRUE;
 }
@@ -569,6 +574,7 @@ int _kbhit() {
     if (!c || !c->host || !c->host->input_is_console())
         return 0;
     Call call(c);
+    c->host->take_in_input(*c);
     for (const INPUT_RECORD &r : c->input)
         if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown)
             return 1;

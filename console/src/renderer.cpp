@@ -161,10 +161,15 @@ void Renderer::resize(int width, int height) {
     height_ = std::max(height, 0);
     shown_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                   Cell{' ', kUnknown});
-    invalidate();
+    forget();
 }
 
 void Renderer::invalidate() {
+    forget();
+    every_row_ = true;
+}
+
+void Renderer::forget() {
     std::fill(shown_.begin(), shown_.end(), Cell{' ', kUnknown});
     cursor_x_ = cursor_y_ = -1;
     wrap_pending_ = false;
@@ -332,8 +337,20 @@ void Renderer::render(const ScreenBuffer &screen, const SMALL_RECT &window, COOR
     const int cols = inside ? std::min({width_, window.Right - left + 1, screen.width() - left}) : 0;
     const int rows = inside ? std::min({height_, window.Bottom - top + 1, screen.height() - top}) : 0;
 
+    // Rows the buffer has not marked since the last frame still show what that frame drew,
+    // or, never written since the terminal was attached, whatever the terminal showed then.
+    const bool every_row = every_row_ || (have_window_ && (window.Left != window_.Left ||
+                                                           window.Top != window_.Top ||
+                                                           window.Right != window_.Right ||
+                                                           window.Bottom != window_.Bottom));
+    every_row_ = false;
+    have_window_ = true;
+    window_ = window;
+
     bool drawing = false;
     for (int y = 0; y < rows; ++y) {
+        if (!every_row && !screen.row_dirty(top + y))
+            continue;
         const Cell *row = screen.row(top + y) + left;
         const Cell *shown = &shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
         for (int x = 0; x < cols; ++x) {

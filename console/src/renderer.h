@@ -29,6 +29,8 @@ public:
     explicit Renderer(const Options &options);
 
     // A terminal of width x height whose every cell is unknown (before the first call: none).
+    // An unknown cell is drawn once the buffer marks its row as changed; until then it keeps
+    // what the terminal showed.
     void resize(int width, int height);
     // Forgets what the terminal shows: the next frame redraws every cell (after a resume, a
     // resize, or output that did not come from us).
@@ -37,7 +39,8 @@ public:
     // terminal's top-left) and leaves the terminal's cursor at `cursor` (a buffer position),
     // shown or hidden and shaped as `cursor_info` says (hidden while it lies outside the
     // window; size 50 and more a block, less an underline). Appends nothing when nothing
-    // changed.
+    // changed. Only the rows `screen` marks as changed are looked at, unless the window moved
+    // or invalidate() asked for all: the caller clears the marks after each frame.
     void render(const ScreenBuffer &screen, const SMALL_RECT &window, COORD cursor,
                 const CONSOLE_CURSOR_INFO &cursor_info, std::string &out);
     // Appends a bell, to be sent in order with the frames around it.
@@ -64,6 +67,7 @@ private:
     void set_pen(WORD attr, std::string &out);
     void put(int x, int y, const Cell &cell, std::string &out);
     void begin_cells(std::string &out);
+    void forget();
 
     Options options_;
     // The bytes drawn for each code-page byte under options_.
@@ -83,6 +87,10 @@ private:
     // Cursor visibility (-1 unknown, 0 hidden, 1 shown) and DECSCUSR shape (-1 unknown).
     int cursor_visible_ = -1;
     int cursor_shape_ = -1;
+    // Whether the next frame looks at every row, and the window the last frame showed.
+    bool every_row_ = false;
+    bool have_window_ = false;
+    SMALL_RECT window_{};
 };
 
 } // namespace wincon

@@ -1,43 +1,639 @@
-// The terminal host: the console of the process's own terminal. For now it gives the console
-// the terminal's size and takes the standard streams that are a terminal as the console's;
-// nothing is drawn and no key is read yet.
+// The terminal host: the emulated console shown on the process's own terminal and fed by its
+// keys.
+//
+// Attach, on the first console operation: standard input and output attach separately, each
+// when it is a terminal. The terminal goes raw, its size becomes the buffer's and its cursor
+// (asked with a cursor-position query) the console's; what it shows stays, since the model
+// starts blank and only what the program writes is drawn. Standard output and error, where
+// they are the terminal, are captured through a pseudo-terminal (output_capture.h) and written
+// into the model. The hand-back (terminal_modes.h) is prepared at once and runs at exit or on
+// a signal.
+//
+// Threads: a host thread polls the terminal's input, the captured output and a wake pipe. It
+// turns keys into input records (key_decoder.h), takes captured output into the model and
+// draws pending changes at most every 16 ms (renderer.h). The program's own thread draws
+// before it waits for input, before it sleeps, with a bell and at exit. Both hold the
+// console's mutex for everything they touch, so the console is shared and every platform call
+// locks it and lets before_call take in what the program wrote before it.
 #include "console_registry.h"
+#include "key_decoder.h"
+#include "output_capture.h"
+#include "renderer.h"
+#include "terminal_modes.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wincon {
 
 namespace {
 
-class TerminalHost : public ConsoleHost {
-public:
-    bool input_is_console() const override { return isatty(0) == 1; }
-    bool output_is_console(int fd) const override { return isatty(fd) == 1; }
-    DWORD wait_for_input(Console &, std::unique_lock<std::mutex> &, DWORD) override {
-        return WAIT_FAILED;
+using Clock = std::chrono::steady_clock;
+
+std::uint64_t now_ms() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+            .count());
+}
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr std::uint64_t kFrameIntervalMs = 16;
+// Long enough for a terminal at the far end of a slow link; only a terminal that answers
+// neither query waits it out.
+constexpr int kQueryTimeoutMs = 500;
+// No write to a captured stream fits between two console calls that start closer together
+// than this: the write system call on a pseudo-terminal alone takes longer. Such calls skip
+// the take-in, which keeps a run of single-cell writes free of system calls while every byte
+// written between two calls still lands before the second.
+constexpr std::int64_t kQuietNs = 200;
+// At most this much captured output is taken in at a time, so that a child writing without
+// pause cannot hold a console call.
+constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
+// Turned on while the console is attached: pasted text comes bracketed.
+constexpr char kTakeSequence[] = "\x1b[?2004h";
+
+bool utf8_locale() {
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        std::string v(value);
+        std::transform(v.begin(), v.end(), v.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
     }
+    return false;
+}
+
+// Writes all of it, waiting while the terminal is not ready; false once it cannot be written.
+bool write_all(int fd, const char *p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{fd, POLLOUT, 0};
+            poll(&out, 1, -1);
+            continue;
+        }
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool same_device(int a, int b) {
+    struct stat sa {}, sb {};
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// A pipe the host thread polls, so that other threads and signal handlers can wake it.
+class WakePipe {
+public:
+    WakePipe() {
+        int fds[2];
+        if (pipe(fds) == 0) {
+            for (int fd : fds) {
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+            reader_ = fds[0];
+            writer_ = fds[1];
+        }
+    }
+    WakePipe(const WakePipe &) = delete;
+    WakePipe &operator=(const WakePipe &) = delete;
+    ~WakePipe() {
+        if (reader_ >= 0) {
+            close(reader_);
+            close(writer_);
+        }
+    }
+    int reader() const { return reader_; }
+    int writer() const { return writer_; }
+    void notify() const {
+        char b = 1;
+        [[maybe_unused]] ssize_t w = ::write(writer_, &b, 1);
+    }
+    void drain() const {
+        char b[64];
+        while (::read(reader_, b, sizeof b) > 0) {
+        }
+    }
+
+private:
+    int reader_ = -1;
+    int writer_ = -1;
 };
+
+class TerminalHost;
+TerminalHost *current_host = nullptr;
+void finish_at_exit();
+
+class TerminalHost final : public ConsoleHost {
+public:
+    struct Setup {
+        int in_fd = -1;  // a descriptor of our own on the terminal keys come from, or -1
+        int out_fd = -1; // a descriptor of our own on the terminal drawn on, or -1
+        bool streams[3] = {false, false, false}; // which standard streams are the console
+        KeyDecoder::Options keys;
+        Renderer::Options drawing;
+        winsize size{};
+    };
+
+    explicit TerminalHost(const Setup &setup)
+        : in_fd_(setup.in_fd), out_fd_(setup.out_fd), input_alive_(setup.in_fd >= 0),
+          output_alive_(setup.out_fd >= 0), decoder_(setup.keys), renderer_(setup.drawing),
+          owner_(getpid()) {
+        std::copy(std::begin(setup.streams), std::end(setup.streams), is_console_);
+        renderer_.resize(setup.size.ws_col, setup.size.ws_row);
+    }
+
+    ~TerminalHost() override {
+        finish();
+        if (current_host == this)
+            current_host = nullptr;
+        if (getpid() == owner_)
+            terminal_modes::reset();
+        for (int fd : {in_fd_, out_fd_})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    // Finds the terminal's cursor, captures the standard streams that are the console,
+    // prepares the hand-back and starts the host thread.
+    void start(Console &console) {
+        console_ = &console;
+        if (out_fd_ >= 0)
+            query_cursor(console);
+        // The terminal keeps what it shows until the program writes over it.
+        console.screen.clear_dirty();
+        std::vector<int> targets;
+        for (int fd : {1, 2})
+            if (is_console_[fd])
+                targets.push_back(fd);
+        const termios *modes = terminal_modes::saved_modes(out_fd_ >= 0 ? out_fd_ : in_fd_);
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(console.screen.width());
+        size.ws_row = static_cast<unsigned short>(console.screen.height());
+        if (capture_.start(targets, modes, size))
+            for (int fd : targets)
+                if (capture_.saved(fd) >= 0)
+                    terminal_modes::restore_descriptor(capture_.saved(fd), fd);
+
+        if (out_fd_ >= 0) {
+            terminal_modes::prepare_hand_back(out_fd_, Renderer::restore_sequence());
+            if (in_fd_ >= 0)
+                write_all(out_fd_, kTakeSequence, sizeof kTakeSequence - 1);
+        }
+        note_cursor(console);
+        terminal_modes::install_signal_handlers(wake_.writer());
+
+        current_host = this;
+        static bool exit_hook = false;
+        if (!exit_hook)
+            exit_hook = std::atexit(finish_at_exit) == 0;
+
+        // The host thread takes no signals: they reach the program's threads, where a handler
+        // interrupts the program rather than the drawing.
+        sigset_t all, previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous);
+        thread_ = std::thread([this] { run(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+    bool input_is_console() const override { return is_console_[0]; }
+    bool output_is_console(int fd) const override {
+        return (fd == 1 || fd == 2) && is_console_[fd];
+    }
+    bool threaded() const override { return true; }
+    bool input_alive() const override { return input_alive_; }
+
+    void before_call(Console &c) override {
+        if (finished_)
+            return;
+        // A resize the terminal reported before this call shows in it.
+        if (terminal_modes::take_resized())
+            follow_size(c);
+        if (capture_.active()) {
+            std::int64_t t = now_ns();
+            if (t - last_call_ns_ >= kQuietNs) {
+                take_in_output(c);
+                // The take-in's own time is no room for a write.
+                t = now_ns();
+            }
+            last_call_ns_ = t;
+        }
+        wake_if_idle();
+    }
+
+    void take_in_input(Console &c) override {
+        if (!input_alive_ || finished_)
+            return;
+        unsigned char buffer[4096];
+        for (;;) {
+            pollfd in{in_fd_, POLLIN, 0};
+            int ready = poll(&in, 1, 0);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0) {
+                // End of file or a hang-up: nothing will come any more.
+                input_alive_ = false;
+                input_ready_.notify_all();
+                break;
+            }
+            decoder_.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
+            if (static_cast<std::size_t>(n) < sizeof buffer)
+                break;
+        }
+        deliver(c);
+        // A pause decides what the bytes so far mean; the host thread times it.
+        if (decoder_.deadline())
+            wake_.notify();
+    }
+
+    DWORD wait_for_input(Console &c, std::unique_lock<std::mutex> &lock,
+                         DWORD milliseconds) override {
+        if (finished_ || in_fd_ < 0)
+            return WAIT_FAILED;
+        if (!c.input.empty())
+            return WAIT_OBJECT_0;
+        // What the program printed without a line end is on the screen before it waits.
+        lock.unlock();
+        flush_streams();
+        lock.lock();
+        take_in_output(c);
+        take_in_input(c);
+        if (!c.input.empty())
+            return WAIT_OBJECT_0;
+        draw(c, false);
+        if (!input_alive_)
+            return WAIT_FAILED;
+        auto ready = [&] { return !c.input.empty() || !input_alive_ || finished_; };
+        if (milliseconds == INFINITE)
+            input_ready_.wait(lock, ready);
+        else if (!input_ready_.wait_for(lock, std::chrono::milliseconds(milliseconds), ready))
+            return WAIT_TIMEOUT;
+        return c.input.empty() ? WAIT_FAILED : WAIT_OBJECT_0;
+    }
+
+    void sleep(Console &c, DWORD milliseconds) override {
+        flush_streams();
+        {
+            std::lock_guard<std::mutex> lock(c.mutex);
+            if (!finished_) {
+                take_in_output(c);
+                // Sleep(0) is how a polling loop yields: it draws only when a frame is due.
+                if (milliseconds > 0 || now_ms() >= last_frame_ms_ + kFrameIntervalMs)
+                    draw(c, false);
+            }
+        }
+        if (milliseconds == 0)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    void bell(Console &c) override {
+        if (!finished_)
+            draw(c, true);
+    }
+
+    // The normal way out: the C streams flushed, what they wrote taken in, a last frame, then
+    // the hand-back. Runs once, and only in the process that attached (not in a forked child).
+    void finish() {
+        if (finished_ || !console_ || getpid() != owner_)
+            return;
+        std::fflush(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(console_->mutex);
+            stopping_ = true;
+        }
+        wake_.notify();
+        if (thread_.joinable())
+            thread_.join();
+        {
+            std::lock_guard<std::mutex> lock(console_->mutex);
+            take_in_output(*console_);
+            draw(*console_, false);
+            finished_ = true;
+            input_ready_.notify_all();
+        }
+        terminal_modes::hand_back();
+        capture_.stop();
+    }
+
+private:
+    // Asks the terminal where its cursor is, for the console's to start there. The answer
+    // comes on the input when that is the same terminal (keys typed meanwhile are queued),
+    // else on the drawn-on terminal itself where that was opened for reading too.
+    void query_cursor(Console &c) {
+        const bool from_input = in_fd_ >= 0 && same_device(in_fd_, out_fd_);
+        int reply_fd = from_input ? in_fd_ : -1;
+        if (!from_input && (fcntl(out_fd_, F_GETFL) & O_ACCMODE) == O_RDWR)
+            reply_fd = out_fd_;
+        // The device attributes follow the report, and every terminal answers them, so the
+        // wait ends as soon as the terminal has said all it will.
+        static constexpr char query[] = "\x1b[6n\x1b[c";
+        if (reply_fd < 0 || !write_all(out_fd_, query, sizeof query - 1))
+            return;
+        KeyDecoder other;
+        KeyDecoder &decoder = from_input ? decoder_ : other;
+        decoder.expect_cursor_report();
+        std::optional<COORD> report;
+        const std::uint64_t deadline = now_ms() + kQueryTimeoutMs;
+        for (bool attributes = false; !attributes;) {
+            std::uint64_t now = now_ms();
+            if (now >= deadline)
+                break;
+            pollfd in{reply_fd, POLLIN, 0};
+            int ready = poll(&in, 1, static_cast<int>(deadline - now));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0 || !(in.revents & POLLIN))
+                break;
+            unsigned char buffer[256];
+            ssize_t n = ::read(reply_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            decoder.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
+            if (auto r = decoder.take_cursor_report())
+                report = r;
+            attributes = decoder.take_device_attributes();
+        }
+        if (!report)
+            decoder.expect_cursor_report(false);
+        if (from_input)
+            deliver(c);
+        records_.clear();
+        if (report)
+            c.cursor = {static_cast<SHORT>(std::clamp<int>(report->X, 0, c.screen.width() - 1)),
+                        static_cast<SHORT>(std::clamp<int>(report->Y, 0, c.screen.height() - 1))};
+    }
+
+    // Flushes the C streams that are the console. Never with the console locked: a write that
+    // fills the pseudo-terminal waits for the host thread, which needs the lock to read it.
+    void flush_streams() {
+        if (!capture_.active() || finished_)
+            return;
+        if (is_console_[1])
+            std::fflush(stdout);
+        if (is_console_[2])
+            std::fflush(stderr);
+    }
+
+    bool changed(const Console &c) const { return c.screen.any_dirty() || c.cursor_changed; }
+
+    void wake_if_idle() {
+        if (idle_) {
+            idle_ = false;
+            quiet_ = false;
+            wake_.notify();
+        }
+    }
+
+    void take_in_output(Console &c, std::size_t limit = kTakeInLimit) {
+        if (!capture_.active())
+            return;
+        std::size_t n =
+            capture_.drain([&c](const char *p, std::size_t size) { c.write_text(p, size); }, limit);
+        if (n > 0)
+            wake_if_idle();
+    }
+
+    // Queues decoded records. With processed input on, Ctrl+C is the interrupt, not a key.
+    void deliver(Console &c) {
+        if (records_.empty())
+            return;
+        for (const INPUT_RECORD &r : records_) {
+            if (r.EventType == KEY_EVENT && (c.input_mode & ENABLE_PROCESSED_INPUT) &&
+                r.Event.KeyEvent.uChar.AsciiChar == 3 && r.Event.KeyEvent.wVirtualKeyCode == 'C') {
+                if (r.Event.KeyEvent.bKeyDown)
+                    kill(getpid(), SIGINT);
+                continue;
+            }
+            c.input.push_back(r);
+        }
+        records_.clear();
+        input_ready_.notify_all();
+    }
+
+    void note_cursor(const Console &c) {
+        terminal_modes::set_cursor(c.cursor.X - c.window.Left, c.cursor.Y - c.window.Top);
+    }
+
+    // Brings the terminal up to date, with a bell after the frame when asked.
+    void draw(Console &c, bool with_bell) {
+        if (!output_alive_ || terminal_modes::handed_back())
+            return;
+        frame_.clear();
+        if (changed(c)) {
+            renderer_.render(c.screen, c.window, c.cursor, c.cursor_info, frame_);
+            c.screen.clear_dirty();
+            c.cursor_changed = false;
+            note_cursor(c);
+        }
+        if (with_bell)
+            renderer_.bell(frame_);
+        last_frame_ms_ = now_ms();
+        quiet_ = false;
+        if (!frame_.empty() && !write_all(out_fd_, frame_.data(), frame_.size()))
+            output_alive_ = false;
+    }
+
+    // After a resize: buffer and window take the terminal's new size, then a full repaint.
+    void follow_size(Console &c) {
+        winsize ws{};
+        int fd = out_fd_ >= 0 ? out_fd_ : in_fd_;
+        if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+            return;
+        take_in_output(c);
+        if (ws.ws_col != c.screen.width() || ws.ws_row != c.screen.height()) {
+            c.resize(ws.ws_col, ws.ws_row);
+            capture_.set_size(ws);
+            if (c.input_mode & ENABLE_WINDOW_INPUT) {
+                INPUT_RECORD r{};
+                r.EventType = WINDOW_BUFFER_SIZE_EVENT;
+                r.Event.WindowBufferSizeEvent.dwSize = {static_cast<SHORT>(c.screen.width()),
+                                                        static_cast<SHORT>(c.screen.height())};
+                c.input.push_back(r);
+                input_ready_.notify_all();
+            }
+        }
+        repaint(c);
+    }
+
+    void repaint(Console &c) {
+        renderer_.resize(c.screen.width(), c.screen.height());
+        c.screen.mark_all_dirty();
+        c.cursor_changed = true;
+        draw(c, false);
+    }
+
+    // The host thread: keys, captured output, signals' requests and paced frames.
+    void run() {
+        Console &c = *console_;
+        std::unique_lock<std::mutex> lock(c.mutex);
+        while (!stopping_) {
+            std::uint64_t now = now_ms();
+            int timeout = -1;
+            if (!idle_)
+                timeout = static_cast<int>(last_frame_ms_ + kFrameIntervalMs > now
+                                               ? last_frame_ms_ + kFrameIntervalMs - now
+                                               : 0);
+            if (auto due = decoder_.deadline()) {
+                int wait = static_cast<int>(*due > now ? *due - now : 0);
+                timeout = timeout < 0 ? wait : std::min(timeout, wait);
+            }
+            pollfd fds[3];
+            nfds_t n = 0;
+            fds[n++] = {wake_.reader(), POLLIN, 0};
+            const nfds_t keys = input_alive_ ? n : 3;
+            if (input_alive_)
+                fds[n++] = {in_fd_, POLLIN, 0};
+            if (capture_.active())
+                fds[n++] = {capture_.reader(), POLLIN, 0};
+
+            lock.unlock();
+            poll(fds, n, timeout);
+            lock.lock();
+            if (stopping_)
+                break;
+
+            wake_.drain();
+            // Signals first: keys typed after a resize belong to the new size.
+            if (terminal_modes::take_resumed()) {
+                if (output_alive_ && in_fd_ >= 0)
+                    write_all(out_fd_, kTakeSequence, sizeof kTakeSequence - 1);
+                follow_size(c);
+            }
+            if (terminal_modes::take_resized())
+                follow_size(c);
+            if (keys < n && fds[keys].revents)
+                take_in_input(c);
+            take_in_output(c);
+            decoder_.tick(now_ms(), records_);
+            deliver(c);
+            now = now_ms();
+            if (!idle_ && now >= last_frame_ms_ + kFrameIntervalMs) {
+                if (changed(c)) {
+                    draw(c, false);
+                } else if (quiet_) {
+                    idle_ = true;
+                } else {
+                    // One more interval before going idle, so that a program polling the
+                    // console does not wake this thread with every call.
+                    quiet_ = true;
+                    last_frame_ms_ = now;
+                }
+            }
+        }
+    }
+
+    Console *console_ = nullptr;
+    int in_fd_;
+    int out_fd_;
+    bool is_console_[3] = {false, false, false};
+    bool input_alive_;
+    bool output_alive_;
+    // No change waits to be drawn; the next console call wakes the host thread.
+    bool idle_ = false;
+    // The last frame slot found nothing to draw.
+    bool quiet_ = false;
+    bool stopping_ = false;
+    std::atomic<bool> finished_{false};
+    std::uint64_t last_frame_ms_ = 0;
+    std::int64_t last_call_ns_ = 0;
+    KeyDecoder decoder_;
+    Renderer renderer_;
+    OutputCapture capture_;
+    WakePipe wake_;
+    std::condition_variable input_ready_;
+    std::string frame_;
+    std::vector<INPUT_RECORD> records_;
+    pid_t owner_;
+    std::thread thread_;
+};
+
+void finish_at_exit() {
+    if (current_host)
+        current_host->finish();
+}
 
 } // namespace
 
 std::unique_ptr<Console> make_terminal_console() {
-    int fd = -1;
-    for (int candidate : {1, 2, 0})
-        if (isatty(candidate)) {
-            fd = candidate;
-            break;
-        }
-    if (fd < 0)
+    const bool streams[3] = {isatty(0) == 1, isatty(1) == 1, isatty(2) == 1};
+    if (!streams[0] && !streams[1] && !streams[2])
         return nullptr;
-    int width = 80, height = 25;
-    winsize ws{};
-    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        width = ws.ws_col;
-        height = ws.ws_row;
+    // Text written before the console existed reaches the terminal first, in its own modes.
+    std::fflush(stdout);
+    std::fflush(stderr);
+
+    TerminalHost::Setup setup;
+    std::copy(std::begin(streams), std::end(streams), setup.streams);
+    if (streams[0])
+        setup.in_fd = fcntl(0, F_DUPFD_CLOEXEC, 3);
+    const int shown = streams[1] ? 1 : streams[2] ? 2 : -1;
+    if (shown > 0)
+        setup.out_fd = fcntl(shown, F_DUPFD_CLOEXEC, 3);
+    if (setup.in_fd >= 0)
+        terminal_modes::enter_raw(setup.in_fd, true);
+    if (setup.out_fd >= 0)
+        terminal_modes::enter_raw(setup.out_fd, false);
+
+    winsize size{};
+    int size_fd = setup.out_fd >= 0 ? setup.out_fd : setup.in_fd;
+    if (ioctl(size_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;
+        size.ws_row = 25;
     }
-    auto console = std::make_unique<Console>(width, height, 7);
-    console->host = std::make_unique<TerminalHost>();
+    setup.size = size;
+
+    const termios *modes = terminal_modes::saved_modes(size_fd);
+    setup.keys.erase = modes ? static_cast<unsigned char>(modes->c_cc[VERASE]) : 0x7F;
+    setup.keys.utf8 = utf8_locale();
+    setup.drawing.utf8 = setup.keys.utf8;
+
+    auto console = std::make_unique<Console>(size.ws_col, size.ws_row, 7);
+    auto host = std::make_unique<TerminalHost>(setup);
+    TerminalHost &h = *host;
+    console->host = std::move(host);
+    console->shared = true;
+    h.start(*console);
     return console;
 }
 

@@ -1,0 +1,319 @@
+// A small program the end-to-end tests run on a real terminal (a tmux pane or a
+// pseudo-terminal of the test's own). It talks to the console through the platform operations,
+// and through conio.h where the library's own behaviour is the point, and reports what it read
+// to a log file, so the tests can check the screen, the keys and the terminal it leaves behind.
+//
+//   terminal_probe draw LOG    every character and every attribute, then waits for a key
+//   terminal_probe keys LOG    logs every input record until F10
+//   terminal_probe mix LOG     standard output, standard error, a child and console calls mixed
+//   terminal_probe resize LOG  shows the buffer's size after every key until F10
+//   terminal_probe wait LOG    draws, then waits for input until a signal ends it
+//   terminal_probe cooked LOG  the same with processed input left on (Ctrl+C interrupts)
+//   terminal_probe nokeys LOG  how the input operations fail on input that is not a terminal
+//                              or has gone
+//   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
+//   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
+//                              console calls without pause
+//   terminal_probe order LOG   checks that text written just before a console call is in the
+//                              console before that call acts
+//
+// Each mode writes "ready" to the log once it is set up, and "done" when it ends normally.
+#include "console_platform.h"
+
+#include <conio.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+FILE *log_file = nullptr;
+
+void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void note(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(log_file, format, args);
+    va_end(args);
+    std::fputc('\n', log_file);
+    std::fflush(log_file);
+}
+
+HANDLE out() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+HANDLE in() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+void put(int x, int y, const char *text, WORD attr) {
+    DWORD n = 0;
+    COORD at{static_cast<SHORT>(x), static_cast<SHORT>(y)};
+    WriteConsoleOutputCharacterA(out(), text, static_cast<DWORD>(std::strlen(text)), at, &n);
+    FillConsoleOutputAttribute(out(), attr, static_cast<DWORD>(std::strlen(text)), at, &n);
+}
+
+// The library's raw mode: keys as they are, Ctrl+C among them.
+void raw_input() { SetConsoleMode(in(), ENABLE_EXTENDED_FLAGS); }
+
+// Reads one key-down; false when the input fails.
+bool read_key(KEY_EVENT_RECORD &key) {
+    for (;;) {
+        INPUT_RECORD r{};
+        DWORD n = 0;
+        if (!ReadConsoleInputA(in(), &r, 1, &n) || n != 1)
+            return false;
+        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown) {
+            key = r.Event.KeyEvent;
+            return true;
+        }
+    }
+}
+
+bool is_f10(const KEY_EVENT_RECORD &k) {
+    return k.wVirtualKeyCode == 0x79 && (k.dwControlKeyState & 0x1F) == 0;
+}
+
+// Rows 0-7: the 256 characters, 32 a row, in attribute 7. Rows 9-24: the 256 attributes, one
+// cell each in columns 0-15, with 'x' in them; columns 20-27 of row 9 add underscore and
+// reverse video. The cursor ends at (40, 12), a block.
+int draw() {
+    raw_input();
+    for (int b = 0; b < 256; ++b) {
+        char c = static_cast<char>(b);
+        DWORD n = 0;
+        WriteConsoleOutputCharacterA(out(), &c, 1, {static_cast<SHORT>(b % 32), static_cast<SHORT>(b / 32)}, &n);
+    }
+    for (int a = 0; a < 256; ++a) {
+        WORD attr = static_cast<WORD>(a);
+        COORD at{static_cast<SHORT>(a % 16), static_cast<SHORT>(9 + a / 16)};
+        DWORD n = 0;
+        WriteConsoleOutputCharacterA(out(), "x", 1, at, &n);
+        WriteConsoleOutputAttribute(out(), &attr, 1, at, &n);
+    }
+    put(20, 9, "under", 0x8007);
+    put(20, 10, "reverse", 0x4007);
+    put(20, 11, "both", 0xC01E);
+    CONSOLE_CURSOR_INFO info{100, TRUE};
+    SetConsoleCursorInfo(out(), &info);
+    SetConsoleCursorPosition(out(), {40, 12});
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    note("done");
+    return 0;
+}
+
+int keys() {
+    raw_input();
+    note("ready");
+    // The key test sees a key typed on the terminal and leaves it queued.
+    while (!_kbhit())
+        Sleep(1);
+    DWORD pending = 0;
+    GetNumberOfConsoleInputEvents(in(), &pending);
+    note("kbhit %d pending %s", _kbhit(), pending > 0 ? "yes" : "no");
+    for (;;) {
+        INPUT_RECORD r{};
+        DWORD n = 0;
+        if (!ReadConsoleInputA(in(), &r, 1, &n) || n != 1) {
+            note("read failed");
+            return 1;
+        }
+        if (r.EventType != KEY_EVENT) {
+            note("event %u", r.EventType);
+            continue;
+        }
+        const KEY_EVENT_RECORD &k = r.Event.KeyEvent;
+        note("%c %02X %02X %03X", k.bKeyDown ? 'D' : 'U', k.wVirtualKeyCode,
+             static_cast<unsigned char>(k.uChar.AsciiChar),
+             static_cast<unsigned>(k.dwControlKeyState));
+        if (k.bKeyDown && is_f10(k))
+            break;
+    }
+    note("done");
+    return 0;
+}
+
+int mix() {
+    raw_input();
+    std::printf("line one\n");
+    put(30, 0, "console at 30", 0x1E);
+    std::printf("two\tthree\n");
+    std::fprintf(stderr, "to stderr\n");
+    std::printf("esc \x1b[31m stays text\n");
+    std::printf("back\bspace\r\n");
+    std::fflush(stdout);
+    if (std::system("echo from a child") != 0)
+        note("child failed");
+    SetConsoleCursorPosition(out(), {0, 8});
+    SetConsoleTextAttribute(out(), 0x1F);
+    std::printf("in white on blue\n");
+    SetConsoleTextAttribute(out(), 7);
+    gotoxy(1, 10);
+    cputs("cputs here");
+    std::printf(" after");
+    cprintf(" cprintf %d", 42);
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    // A burst far larger than the pseudo-terminal holds, with no console call in it.
+    std::string line(70, '.');
+    for (int i = 0; i < 20000; ++i)
+        std::printf("%05d %s\n", i, line.c_str());
+    std::printf("burst over\n");
+    std::fflush(stdout);
+    note("ready");
+    read_key(key);
+    // Written just before exit, still buffered: the last frame shows it.
+    std::printf("last words");
+    note("done");
+    return 0;
+}
+
+int resize() {
+    raw_input();
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    put(0, 0, "top-left kept", 0x0A);
+    for (;;) {
+        GetConsoleScreenBufferInfo(out(), &info);
+        char text[64];
+        std::snprintf(text, sizeof text, "size %dx%d window %d,%d-%d,%d", info.dwSize.X,
+                      info.dwSize.Y, info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
+                      info.srWindow.Bottom);
+        put(0, 2, "                                        ", 7);
+        put(0, 2, text, 7);
+        put(info.dwSize.X - 1, info.dwSize.Y - 1, "#", 0x0C);
+        note("%s", text);
+        KEY_EVENT_RECORD key{};
+        if (!read_key(key) || is_f10(key))
+            break;
+    }
+    note("done");
+    return 0;
+}
+
+int wait(bool raw) {
+    if (raw)
+        raw_input();
+    put(2, 3, "still here", 0x4E);
+    CONSOLE_CURSOR_INFO info{100, TRUE};
+    SetConsoleCursorInfo(out(), &info);
+    SetConsoleCursorPosition(out(), {5, 6});
+    SetConsoleTextAttribute(out(), 0x2F);
+    note("ready %d", static_cast<int>(getpid()));
+    KEY_EVENT_RECORD key{};
+    while (read_key(key)) {
+        if (is_f10(key))
+            break;
+        char c = key.uChar.AsciiChar ? key.uChar.AsciiChar : '?';
+        DWORD n = 0;
+        WriteConsoleOutputCharacterA(out(), &c, 1, {5, 6}, &n);
+    }
+    note("done");
+    return 0;
+}
+
+int nokeys() {
+    // A hang-up is to be survived here, so that what the input operations do after it shows.
+    std::signal(SIGHUP, SIG_IGN);
+    HANDLE input = in();
+    DWORD mode = 0;
+    note("ready console-input %s", GetConsoleMode(input, &mode) ? "yes" : "no");
+    DWORD wait = WaitForSingleObject(input, INFINITE);
+    DWORD count = 0;
+    BOOL counted = GetNumberOfConsoleInputEvents(input, &count);
+    note("wait %s count %s", wait == WAIT_OBJECT_0 ? "signalled" : wait == WAIT_FAILED ? "failed" : "other",
+         counted ? "ok" : "failed");
+    note("done");
+    return 0;
+}
+
+int bell() {
+    raw_input();
+    put(0, 0, "before", 7);
+    MessageBeep(MB_ICONEXCLAMATION);
+    std::printf("\nprinted\a");
+    std::fflush(stdout);
+    put(0, 5, "after", 7);
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    note("done");
+    return 0;
+}
+
+int pace() {
+    using clock = std::chrono::steady_clock;
+    raw_input();
+    note("ready");
+    put(0, 0, "computing", 7);
+    volatile unsigned long spin = 0;
+    for (auto until = clock::now() + std::chrono::milliseconds(300); clock::now() < until;)
+        spin = spin + 1;
+    note("burst");
+    char text[16];
+    int i = 0;
+    for (auto until = clock::now() + std::chrono::milliseconds(300); clock::now() < until; ++i) {
+        std::snprintf(text, sizeof text, "%08d", i);
+        put(0, 1, text, 7);
+    }
+    note("done");
+    return 0;
+}
+
+// Standard output flushed, then at once a cell written over the first character printed:
+// the cell shows the console call's character only when the printed text came first.
+int order() {
+    raw_input();
+    int wrong = 0;
+    const int rounds = 1000;
+    for (int i = 0; i < rounds; ++i) {
+        SetConsoleCursorPosition(out(), {0, 20});
+        std::printf("ab");
+        std::fflush(stdout);
+        DWORD n = 0;
+        WriteConsoleOutputCharacterA(out(), "X", 1, {0, 20}, &n);
+        char cells[2] = {0, 0};
+        ReadConsoleOutputCharacterA(out(), cells, 2, {0, 20}, &n);
+        wrong += cells[0] != 'X' || cells[1] != 'b';
+    }
+    note("order wrong %d of %d", wrong, rounds);
+    note("done");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: terminal_probe MODE LOG\n");
+        return 2;
+    }
+    log_file = std::fopen(argv[2], "w");
+    if (!log_file)
+        return 2;
+    std::string mode = argv[1];
+    if (mode == "draw")
+        return draw();
+    if (mode == "keys")
+        return keys();
+    if (mode == "mix")
+        return mix();
+    if (mode == "resize")
+        return resize();
+    if (mode == "wait" || mode == "cooked")
+        return wait(mode == "wait");
+    if (mode == "nokeys")
+        return nokeys();
+    if (mode == "order")
+        return order();
+    if (mode == "bell")
+        return bell();
+    if (mode == "pace")
+        return pace();
+    return 2;
+}

@@ -1,0 +1,368 @@
+// The terminal host's pieces that need no terminal emulator: the capture of standard output,
+// and the probe program run on a pseudo-terminal of the test's own to check the hand-back
+// byte for byte and mode for mode, the starting cursor, order and pacing.
+#include "output_capture.h"
+#include "renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using wincon::OutputCapture;
+
+// A descriptor to capture, standing in for standard output: /dev/null until captured.
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(target, 0);
+        winsize size{};
+        size.ws_col = 100;
+        size.ws_row = 30;
+        ASSERT_TRUE(capture.start({target}, nullptr, size));
+    }
+    void TearDown() override {
+        capture.stop();
+        close(target);
+    }
+    // Everything captured until `want` bytes came or a second passed.
+    std::string drain_until(std::size_t want) {
+        std::string got;
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (got.size() < want && std::chrono::steady_clock::now() < give_up) {
+            pollfd p{capture.reader(), POLLIN, 0};
+            poll(&p, 1, 100);
+            capture.drain([&](const char *b, std::size_t n) { got.append(b, n); }, SIZE_MAX);
+        }
+        return got;
+    }
+    int target = -1;
+    OutputCapture capture;
+};
+
+TEST_F(CaptureTest, IsATerminalOfTheGivenSizeAndGivesBackExactlyTheBytesWritten) {
+    EXPECT_EQ(isatty(target), 1);
+    winsize size{};
+    ASSERT_EQ(ioctl(target, TIOCGWINSZ, &size), 0);
+    EXPECT_EQ(size.ws_col, 100);
+    EXPECT_EQ(size.ws_row, 30);
+    // No output processing: a line feed stays a line feed, control bytes stay as they are.
+    const std::string text = "a\nb\r\tc\x1b[31m\x7f\x01";
+    ASSERT_EQ(write(target, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    // What was written before a drain is there at once: the take-in needs no waiting.
+    std::string got;
+    capture.drain([&](const char *b, std::size_t n) { got.append(b, n); }, SIZE_MAX);
+    EXPECT_EQ(got, text);
+}
+
+TEST_F(CaptureTest, MegabytesWrittenWithoutPauseAreNeitherBlockedNorLost) {
+    constexpr std::size_t kTotal = 8 << 20;
+    std::thread writer([this] {
+        std::string chunk(4096, '\0');
+        for (std::size_t done = 0; done < kTotal; done += chunk.size()) {
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                chunk[i] = static_cast<char>('a' + (done + i) % 26);
+            std::size_t off = 0;
+            while (off < chunk.size()) {
+                ssize_t w = write(target, chunk.data() + off, chunk.size() - off);
+                if (w > 0)
+                    off += static_cast<std::size_t>(w);
+            }
+        }
+    });
+    std::string got = drain_until(kTotal);
+    writer.join();
+    ASSERT_EQ(got.size(), kTotal);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        wrong += got[i] != static_cast<char>('a' + i % 26);
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(CaptureTest, AChildWritingToTheCapturedStreamIsCapturedToo) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(target, 1);
+        execlp("sh", "sh", "-c", "test -t 1 && printf 'child on a terminal'", (char *)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(drain_until(19), "child on a terminal");
+}
+
+TEST_F(CaptureTest, StopPutsTheTargetBack) {
+    capture.stop();
+    struct stat st {}, null_st {};
+    ASSERT_EQ(fstat(target, &st), 0);
+    ASSERT_EQ(stat("/dev/null", &null_st), 0);
+    EXPECT_EQ(st.st_rdev, null_st.st_rdev);
+    EXPECT_EQ(isatty(target), 0);
+}
+
+// The probe program on a pseudo-terminal of the test's own, which answers the host's cursor
+// query as a terminal would and keeps everything the probe draws.
+class PtyProbe {
+public:
+    PtyProbe(const char *mode, std::string cursor_reply = "\x1b[1;1R")
+        : reply_(std::move(cursor_reply) + "\x1b[?62;22c") {
+        char dir[] = "/tmp/conio-pty-XXXXXX";
+        dir_ = mkdtemp(dir);
+        log_ = dir_ + "/log";
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        grantpt(master_);
+        unlockpt(master_);
+        std::string slave = ptsname(master_);
+        // The terminal's size and modes are settled before the probe can change them.
+        int slave_fd = open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        ioctl(slave_fd, TIOCSWINSZ, &size);
+        tcgetattr(slave_fd, &before_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            int fd = open(slave.c_str(), O_RDWR);
+            for (int i = 0; i < 3; ++i)
+                dup2(fd, i);
+            // Dispositions and mask as a program started from a terminal has them, whatever
+            // the test runner left (a shell's background job ignores SIGINT and SIGQUIT).
+            for (int sig = 1; sig < NSIG; ++sig)
+                signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            execl(CONIO_TERMINAL_PROBE, CONIO_TERMINAL_PROBE, mode, log_.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        close(slave_fd);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    ~PtyProbe() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0)
+            close(master_);
+        std::remove(log_.c_str());
+        rmdir(dir_.c_str());
+    }
+
+    // Reads what the probe drew for up to `ms`, answering the cursor query.
+    void pump(int ms) {
+        if (master_ < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return;
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{master_, POLLIN, 0};
+            poll(&p, 1, 10);
+            char b[4096];
+            ssize_t n;
+            while ((n = read(master_, b, sizeof b)) > 0) {
+                drawn_.append(b, static_cast<std::size_t>(n));
+                if (!answered_ && drawn_.find("\x1b[6n") != std::string::npos) {
+                    answered_ = true;
+                    [[maybe_unused]] ssize_t w = write(master_, reply_.data(), reply_.size());
+                }
+            }
+        }
+    }
+    std::string log() const {
+        std::ifstream in(log_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool wait_for_log(const std::string &text) {
+        for (int i = 0; i < 500; ++i) {
+            if (log().find(text) != std::string::npos)
+                return true;
+            pump(10);
+        }
+        return false;
+    }
+    // Waits for the probe to end, still reading what it draws; its wait status.
+    int finish() {
+        int status = 0;
+        for (int i = 0; i < 500; ++i) {
+            pump(10);
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                pump(20);
+                return status;
+            }
+        }
+        return -1;
+    }
+    void type(const std::string &bytes) {
+        [[maybe_unused]] ssize_t w = write(master_, bytes.data(), bytes.size());
+    }
+    void hang_up() {
+        close(master_);
+        master_ = -1;
+    }
+    pid_t pid() const { return pid_; }
+    const std::string &drawn() const { return drawn_; }
+    termios modes_now() const {
+        termios t{};
+        tcgetattr(master_, &t);
+        return t;
+    }
+    const termios &modes_before() const { return before_; }
+
+private:
+    std::string reply_;
+    std::string dir_;
+    std::string log_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    bool answered_ = false;
+    std::string drawn_;
+    termios before_{};
+};
+
+bool same_modes(const termios &a, const termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::size_t count(const std::string &s, const std::string &what) {
+    std::size_t n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class HandBackOnSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(HandBackOnSignal, RestoresTheTerminalOnceThenDiesOfTheSignal) {
+    const int sig = GetParam();
+    PtyProbe probe("wait");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    probe.pump(50);
+    EXPECT_FALSE(same_modes(probe.modes_now(), probe.modes_before())) << "raw while attached";
+    kill(probe.pid(), sig);
+    int status = probe.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(same_modes(probe.modes_now(), probe.modes_before()));
+    // The prepared bytes once, the cursor where the console's is (column 5, row 6), last.
+    const std::string hand_back = wincon::Renderer::restore_sequence() + "\x1b[7;6H";
+    EXPECT_EQ(count(probe.drawn(), wincon::Renderer::restore_sequence()), 1u);
+    ASSERT_GE(probe.drawn().size(), hand_back.size());
+    EXPECT_EQ(probe.drawn().substr(probe.drawn().size() - hand_back.size()), hand_back);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminatingAndFatal, HandBackOnSignal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                                           SIGFPE, SIGILL, SIGABRT, SIGPIPE),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST(TerminalHost, StartsAtTheCursorTheTerminalReportsAndLeavesItThereOnExit) {
+    PtyProbe probe("keys", "\x1b[3;5R");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    probe.type("k");
+    ASSERT_TRUE(probe.wait_for_log("kbhit"));
+    probe.type("\x1b[21~"); // F10
+    int status = probe.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string hand_back = wincon::Renderer::restore_sequence() + "\x1b[3;5H";
+    ASSERT_GE(probe.drawn().size(), hand_back.size());
+    EXPECT_EQ(probe.drawn().substr(probe.drawn().size() - hand_back.size()), hand_back);
+    EXPECT_TRUE(same_modes(probe.modes_now(), probe.modes_before()));
+}
+
+TEST(TerminalHost, ABellReachesTheTerminalAfterTheTextWrittenBeforeIt) {
+    PtyProbe probe("bell");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    probe.pump(100);
+    const std::string &d = probe.drawn();
+    std::size_t before = d.find("before"), first_bell = d.find('\a');
+    ASSERT_NE(first_bell, std::string::npos);
+    std::size_t printed = d.find("printed"), second_bell = d.find('\a', first_bell + 1);
+    ASSERT_NE(second_bell, std::string::npos);
+    std::size_t after = d.find("after");
+    EXPECT_LT(before, first_bell);
+    EXPECT_LT(first_bell, printed);
+    EXPECT_LT(printed, second_bell);
+    EXPECT_LT(second_bell, after);
+    EXPECT_NE(after, std::string::npos) << "the frame before the wait";
+    probe.type("x");
+    EXPECT_EQ(probe.finish(), 0);
+}
+
+TEST(TerminalHost, DrawsWhileTheProgramComputesAndPacesFramesOfContinuousOutput) {
+    PtyProbe probe("pace");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    // The program computes for 300 ms after its change; the host thread draws it meanwhile.
+    probe.pump(150);
+    EXPECT_NE(probe.drawn().find("computing"), std::string::npos);
+    ASSERT_TRUE(probe.wait_for_log("burst"));
+    std::size_t start = probe.drawn().size();
+    EXPECT_EQ(probe.finish(), 0);
+    // 300 ms of console calls without pause: frames about every 16 ms, not one per call.
+    std::size_t frames = count(probe.drawn().substr(start), "\x1b[?2026h");
+    EXPECT_GE(frames, 5u);
+    EXPECT_LE(frames, 30u);
+}
+
+TEST(TerminalHost, TextWrittenJustBeforeAConsoleCallIsInTheConsoleFirst) {
+    PtyProbe probe("order");
+    ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
+    EXPECT_NE(probe.log().find("order wrong 0 of 1000"), std::string::npos) << probe.log();
+    EXPECT_EQ(probe.finish(), 0);
+}
+
+TEST(TerminalHost, CtrlCInterruptsWhileInputIsProcessed) {
+    PtyProbe probe("cooked");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    probe.type("\x03");
+    int status = probe.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(same_modes(probe.modes_now(), probe.modes_before()));
+}
+
+TEST(TerminalHost, AfterAHangUpTheWaitReturnsAndTheCountFails) {
+    PtyProbe probe("nokeys");
+    ASSERT_TRUE(probe.wait_for_log("ready console-input yes")) << probe.log();
+    probe.pump(50);
+    probe.hang_up();
+    int status = probe.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(probe.log().find("wait failed count failed"), std::string::npos) << probe.log();
+}
+
+} // namespace
