@@ -61,18 +61,30 @@ int std_index(DWORD which) {
     }
 }
 
-// Holds the console for one call: locked when shared, captured output taken in first.
+// Holds the console for one call: locked when shared, captured output taken in first. A
+// brief call (a single cell's write) tells the host only of its start; any other call also
+// of its end.
 class Call {
 public:
-    explicit Call(Console *c) : console(c), lock(c->mutex, std::defer_lock) {
+    explicit Call(Console *c, bool brief = false)
+        : console(c), lock(c->mutex, std::defer_lock), brief_(brief) {
         if (c->shared) {
             lock.lock();
             if (c->host)
                 c->host->before_call(*c);
         }
     }
+    ~Call() {
+        if (!brief_ && lock.owns_lock() && console->host)
+            console->host->after_call(*console);
+    }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
     Console *console;
     std::unique_lock<std::mutex> lock;
+
+private:
+    bool brief_;
 };
 
 BOOL fail(DWORD code) {
@@ -209,13 +221,13 @@ namespace {
 // The shared shape of the run operations: resolve, lock, refuse a position outside the buffer
 // (nothing done, the count 0), run.
 template <typename Run>
-BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
+BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run, bool brief = false) {
     if (count)
         *count = 0;
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c);
+    Call call(c, brief);
     if (!c->screen.contains(position))
         return fail(ERROR_INVALID_PARAMETER);
     DWORD n = run(c->screen);
@@ -232,44 +244,62 @@ namespace {
 // them then need no stack frame.
 WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, COORD position,
                                  LPDWORD written) {
-    return run_cells(output, position, written,
-                     [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
+    return run_cells(
+        output, position, written,
+        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); }, length == 1);
 }
 
 WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
-    return run_cells(output, position, written,
-                     [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
+    return run_cells(
+        output, position, written,
+        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); },
+        length == 1);
+}
+
+} // namespace
+
+namespace {
+
+// The hot path of the library, one cell at a time: `put` stores into the cell at `position`
+// of the current console, which a shared console does locked, as a brief call. False, with
+// nothing done, where the general path must decide (no console yet, a position outside).
+template <typename Put> bool put_cell(COORD position, LPDWORD written, Put put) {
+    Console *c = current;
+    if (!c)
+        return false;
+    if (!c->shared) {
+        if (!c->screen.contains(position))
+            return false;
+        put(c->screen);
+    } else {
+        Call call(c, true);
+        if (!c->screen.contains(position))
+            return false;
+        put(c->screen);
+    }
+    if (written)
+        *written = 1;
+    return true;
 }
 
 } // namespace
 
 BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
                                   LPDWORD written) {
-    // The hot path of the library: one cell at a time.
-    if (length == 1 && output == kConsoleOutput) {
-        Console *c = current;
-        if (c && !c->shared && c->screen.contains(position)) {
-            c->screen.put_char(position.X, position.Y, *text);
-            if (written)
-                *written = 1;
-            return TRUE;
-        }
-    }
+    if (length == 1 && output == kConsoleOutput &&
+        put_cell(position, written,
+                 [&](ScreenBuffer &s) { s.put_char(position.X, position.Y, *text); }))
+        return TRUE;
     return write_chars(output, text, length, position, written);
 }
 
 BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
-    if (length == 1 && output == kConsoleOutput) {
-        Console *c = current;
-        if (c && !c->shared && c->screen.contains(position)) {
-            c->screen.put_attr(position.X, position.Y, *attributes);
-            if (written)
-                *written = 1;
-            return TRUE;
-        }
-    }
+    if (length == 1 && output == kConsoleOutput &&
+        put_cell(position, written,
+                 [&](ScreenBuffer &s) { s.put_attr(position.X, position.Y, *attributes); }))
+        return TRUE;
     return write_attrs(output, attributes, length, position, written);
 }
 

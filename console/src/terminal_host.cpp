@@ -36,6 +36,11 @@
 #include <thread>
 #include <vector>
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -64,11 +69,60 @@ constexpr std::uint64_t kFrameIntervalMs = 16;
 // Long enough for a terminal at the far end of a slow link; only a terminal that answers
 // neither query waits it out.
 constexpr int kQueryTimeoutMs = 500;
-// No write to a captured stream fits between two console calls that start closer together
-// than this: the write system call on a pseudo-terminal alone takes longer. Such calls skip
-// the take-in, which keeps a run of single-cell writes free of system calls while every byte
-// written between two calls still lands before the second.
+// No write to a captured stream fits into a gap shorter than this between the end of one
+// console call and the start of the next: the write system call on a pseudo-terminal alone
+// takes longer. A call after such a gap skips the take-in, which keeps a run of single-cell
+// writes free of system calls while every byte written between two calls still lands before
+// the second.
 constexpr std::int64_t kQuietNs = 200;
+
+// The clock of that test, read at every console call: the processor's time-stamp counter
+// where it runs at a constant rate (a third of the system clock's cost to read), else the
+// steady clock. Its ticks per quiet gap are measured against the steady clock over the
+// attach, which takes at least kCalibrationNs.
+class CallClock {
+public:
+    CallClock() : start_ticks_(raw()), start_ns_(now_ns()) {}
+
+    std::int64_t now() const { return counter_ ? raw() : now_ns(); }
+    std::int64_t quiet() const { return quiet_; }
+
+    // Measures the counter's rate; until then the clock is the steady clock.
+    void calibrate() {
+        if (!counter_available())
+            return;
+        std::int64_t ns = now_ns();
+        while (ns - start_ns_ < kCalibrationNs)
+            ns = now_ns();
+        const double per_ns = static_cast<double>(raw() - start_ticks_) /
+                              static_cast<double>(ns - start_ns_);
+        // Rounded down: a gap the test takes as quiet is never longer than kQuietNs.
+        const auto ticks = static_cast<std::int64_t>(per_ns * static_cast<double>(kQuietNs));
+        if (ticks > 0) {
+            quiet_ = ticks;
+            counter_ = true;
+        }
+    }
+
+private:
+    static constexpr std::int64_t kCalibrationNs = 50'000;
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    static std::int64_t raw() { return static_cast<std::int64_t>(__rdtsc()); }
+    // An invariant counter, as the processor reports it, ticks at one rate on every core.
+    static bool counter_available() {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000007u, &a, &b, &c, &d) && (d & (1u << 8)) != 0;
+    }
+#else
+    static std::int64_t raw() { return 0; }
+    static bool counter_available() { return false; }
+#endif
+
+    std::int64_t start_ticks_;
+    std::int64_t start_ns_;
+    bool counter_ = false;
+    std::int64_t quiet_ = kQuietNs;
+};
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
@@ -213,6 +267,8 @@ public:
         }
         note_cursor(console);
         terminal_modes::install_signal_handlers(wake_.writer());
+        clock_.calibrate();
+        last_call_end_ = clock_.now();
 
         current_host = this;
         static bool exit_hook = false;
@@ -242,15 +298,20 @@ public:
         if (terminal_modes::take_resized())
             follow_size(c);
         if (capture_.active()) {
-            std::int64_t t = now_ns();
-            if (t - last_call_ns_ >= kQuietNs) {
+            std::int64_t t = clock_.now();
+            if (t - last_call_end_ >= clock_.quiet()) {
                 take_in_output(c);
                 // The take-in's own time is no room for a write.
-                t = now_ns();
+                t = clock_.now();
             }
-            last_call_ns_ = t;
+            last_call_end_ = t;
         }
         wake_if_idle();
+    }
+
+    void after_call(Console &) override {
+        if (capture_.active() && !finished_)
+            last_call_end_ = clock_.now();
     }
 
     void take_in_input(Console &c) override {
@@ -576,7 +637,9 @@ private:
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
     std::uint64_t last_frame_ms_ = 0;
-    std::int64_t last_call_ns_ = 0;
+    // When the last console call ended, in clock_ ticks.
+    std::int64_t last_call_end_ = 0;
+    CallClock clock_;
     KeyDecoder decoder_;
     Renderer renderer_;
     OutputCapture capture_;
