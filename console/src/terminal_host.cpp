@@ -26,7 +26,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -333,7 +332,7 @@ public:
             if (n <= 0) {
                 // End of file or a hang-up: nothing will come any more.
                 input_alive_ = false;
-                input_ready_.notify_all();
+                input_arrived();
                 break;
             }
             decoder_.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
@@ -361,14 +360,43 @@ public:
         if (!c.input.empty())
             return WAIT_OBJECT_0;
         draw(c, false);
-        if (!input_alive_)
-            return WAIT_FAILED;
-        auto ready = [&] { return !c.input.empty() || !input_alive_ || finished_; };
-        if (milliseconds == INFINITE)
-            input_ready_.wait(lock, ready);
-        else if (!input_ready_.wait_for(lock, std::chrono::milliseconds(milliseconds), ready))
-            return WAIT_TIMEOUT;
-        return c.input.empty() ? WAIT_FAILED : WAIT_OBJECT_0;
+        // The waiting thread reads the keys itself, so that a key costs no hand-over from the
+        // host thread; what the host thread queues meanwhile (a key it read first, a size
+        // record, the end) wakes it through its own pipe.
+        const std::uint64_t until =
+            milliseconds == INFINITE ? 0 : now_ms() + static_cast<std::uint64_t>(milliseconds);
+        bool timed_out = false;
+        while (c.input.empty() && input_alive_ && !finished_) {
+            const std::uint64_t now = now_ms();
+            int timeout = -1;
+            if (milliseconds != INFINITE) {
+                timed_out = now >= until;
+                if (timed_out)
+                    break;
+                timeout = static_cast<int>(until - now);
+            }
+            if (auto due = decoder_.deadline()) {
+                int wait = static_cast<int>(*due > now ? *due - now : 0);
+                timeout = timeout < 0 ? wait : std::min(timeout, wait);
+            }
+            pollfd fds[2] = {{in_fd_, POLLIN, 0}, {reader_wake_.reader(), POLLIN, 0}};
+            ++readers_;
+            lock.unlock();
+            poll(fds, 2, timeout);
+            lock.lock();
+            --readers_;
+            reader_wake_.drain();
+            if (fds[0].revents)
+                take_in_input(c);
+            decoder_.tick(now_ms(), records_);
+            deliver(c);
+        }
+        // An idle host thread that left the keys to this wait reads them again from now on.
+        if (readers_ == 0 && !host_reads_keys_)
+            wake_if_idle();
+        if (!c.input.empty())
+            return WAIT_OBJECT_0;
+        return timed_out ? WAIT_TIMEOUT : WAIT_FAILED;
     }
 
     void sleep(Console &c, DWORD milliseconds) override {
@@ -411,7 +439,7 @@ public:
             take_in_output(*console_);
             draw(*console_, false);
             finished_ = true;
-            input_ready_.notify_all();
+            input_arrived();
         }
         terminal_modes::hand_back();
         capture_.stop();
@@ -495,6 +523,12 @@ private:
             wake_if_idle();
     }
 
+    // Tells the threads waiting for input that it has come, or that it never will.
+    void input_arrived() {
+        if (readers_ > 0)
+            reader_wake_.notify();
+    }
+
     // Queues decoded records. With processed input on, Ctrl+C is the interrupt, not a key.
     void deliver(Console &c) {
         if (records_.empty())
@@ -509,7 +543,7 @@ private:
             c.input.push_back(r);
         }
         records_.clear();
-        input_ready_.notify_all();
+        input_arrived();
     }
 
     void note_cursor(const Console &c) {
@@ -551,7 +585,7 @@ private:
                 r.Event.WindowBufferSizeEvent.dwSize = {static_cast<SHORT>(c.screen.width()),
                                                         static_cast<SHORT>(c.screen.height())};
                 c.input.push_back(r);
-                input_ready_.notify_all();
+                input_arrived();
             }
         }
         repaint(c);
@@ -582,8 +616,11 @@ private:
             pollfd fds[3];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
-            const nfds_t keys = input_alive_ ? n : 3;
-            if (input_alive_)
+            // While a thread waits for input it reads the keys; polling them here as well
+            // would only make both threads race for the console at every key.
+            host_reads_keys_ = input_alive_ && readers_ == 0;
+            const nfds_t keys = host_reads_keys_ ? n : 3;
+            if (host_reads_keys_)
                 fds[n++] = {in_fd_, POLLIN, 0};
             if (capture_.active())
                 fds[n++] = {capture_.reader(), POLLIN, 0};
@@ -603,7 +640,7 @@ private:
             }
             if (terminal_modes::take_resized())
                 follow_size(c);
-            if (keys < n && fds[keys].revents)
+            if (keys < n && fds[keys].revents && readers_ == 0)
                 take_in_input(c);
             take_in_output(c);
             decoder_.tick(now_ms(), records_);
@@ -644,7 +681,11 @@ private:
     Renderer renderer_;
     OutputCapture capture_;
     WakePipe wake_;
-    std::condition_variable input_ready_;
+    // Wakes the threads waiting for input (readers_ of them) when something else queued it.
+    WakePipe reader_wake_;
+    int readers_ = 0;
+    // Whether the host thread's poll includes the keys.
+    bool host_reads_keys_ = true;
     std::string frame_;
     std::vector<INPUT_RECORD> records_;
     pid_t owner_;
