@@ -385,7 +385,8 @@ public:
             poll(fds, 2, timeout);
             lock.lock();
             --readers_;
-            reader_wake_.drain();
+            if (fds[1].revents)
+                reader_wake_.drain();
             if (fds[0].revents)
                 take_in_input(c);
             decoder_.tick(now_ms(), records_);
