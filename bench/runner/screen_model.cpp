@@ -347,16 +347,22 @@ void ScreenModel::erase(int x0, int y0, int x1, int y1) {
     }
 }
 
+void ScreenModel::save_cursor() { saved_ = {x_, y_, pen_}; }
+
+void ScreenModel::restore_cursor() {
+    x_ = saved_.x;
+    y_ = saved_.y;
+    pen_ = saved_.pen;
+    clamp_cursor();
+}
+
 void ScreenModel::escape_final(unsigned char c) {
     switch (c) {
     case '7':
-        saved_ = {x_, y_, pen_};
+        save_cursor();
         break;
     case '8':
-        x_ = saved_.x;
-        y_ = saved_.y;
-        pen_ = saved_.pen;
-        clamp_cursor();
+        restore_cursor();
         break;
     case 'D':
         line_feed();
@@ -662,13 +668,10 @@ void ScreenModel::csi_final(unsigned char c, std::string &replies) {
         break;
     }
     case 's':
-        saved_ = {x_, y_, pen_};
+        save_cursor();
         break;
     case 'u':
-        x_ = saved_.x;
-        y_ = saved_.y;
-        pen_ = saved_.pen;
-        clamp_cursor();
+        restore_cursor();
         break;
     case 'h':
     case 'l':

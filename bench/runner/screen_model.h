@@ -91,6 +91,9 @@ private:
     Cell blank() const;
     int param(std::size_t i, int fallback) const;
     void clamp_cursor();
+    // DECSC / DECRC, and their CSI s / CSI u forms: cursor and pen.
+    void save_cursor();
+    void restore_cursor();
     Screen &active() { return alternate_on_ ? alternate_ : main_; }
 
     int width_;
