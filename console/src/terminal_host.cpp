@@ -35,7 +35,7 @@
 #include <thread>
 #include <vector>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
 #include <cpuid.h>
 #include <x86intrin.h>
 #endif
@@ -105,12 +105,21 @@ public:
 
 private:
     static constexpr std::int64_t kCalibrationNs = 50'000;
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
     static std::int64_t raw() { return static_cast<std::int64_t>(__rdtsc()); }
-    // An invariant counter, as the processor reports it, ticks at one rate on every core.
+    // An invariant counter, as the processor reports it, ticks at one rate; the kernel keeps
+    // its own time by it only where it found the cores' counters in step.
     static bool counter_available() {
         unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(0x80000007u, &a, &b, &c, &d) && (d & (1u << 8)) != 0;
+        if (!__get_cpuid(0x80000007u, &a, &b, &c, &d) || (d & (1u << 8)) == 0)
+            return false;
+        char source[16] = {};
+        FILE *f = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
+        if (!f)
+            return false;
+        const bool read = std::fgets(source, sizeof source, f) != nullptr;
+        std::fclose(f);
+        return read && std::strncmp(source, "tsc", 3) == 0 && (source[3] == '\n' || !source[3]);
     }
 #else
     static std::int64_t raw() { return 0; }
@@ -298,7 +307,10 @@ public:
             follow_size(c);
         if (capture_.active()) {
             std::int64_t t = clock_.now();
-            if (t - last_call_end_ >= clock_.quiet()) {
+            // A gap that looks negative (a clock not quite in step across cores) is no quiet
+            // one either.
+            const std::int64_t gap = t - last_call_end_;
+            if (gap < 0 || gap >= clock_.quiet()) {
                 take_in_output(c);
                 // The take-in's own time is no room for a write.
                 t = clock_.now();
