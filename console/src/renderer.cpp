@@ -3,7 +3,9 @@
 // walks the visible window row by row, and for every cell that differs brings the cursor there
 // (the shortest of the relative, line-start, column and absolute moves, or rewriting the cells
 // in between), sets the pen by the shorter of an incremental SGR or a reset plus the new colours,
-// and writes the glyph. It also tracks the terminal's cursor: where it is, whether it waits to
+// and writes the glyph; a run of blanks on the default background is erased with ECH instead
+// where that is shorter (an erased cell shows no foreground, so `shown_` keeps the model's).
+// It also tracks the terminal's cursor: where it is, whether it waits to
 // wrap after the last column, whether it is shown and its shape, so that nothing is sent twice.
 // Bare line feeds are sent only after a carriage return, so they mean the same whether or not
 // the terminal turns LF into CR LF.

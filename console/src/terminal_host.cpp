@@ -12,9 +12,11 @@
 // Threads: a host thread polls the terminal's input, the captured output and a wake pipe. It
 // turns keys into input records (key_decoder.h), takes captured output into the model and
 // draws pending changes at most every 16 ms (renderer.h). The program's own thread draws
-// before it waits for input, before it sleeps, with a bell and at exit. Both hold the
+// before it waits for input, before it sleeps, with a bell and at exit; while it waits for
+// input it reads the keys itself and the host thread leaves them alone. Both hold the
 // console's mutex for everything they touch, so the console is shared and every platform call
-// locks it and lets before_call take in what the program wrote before it.
+// locks it and lets before_call take in what the program wrote before it (unless the call
+// follows the end of the previous one too closely for a write to fit in between).
 #include "console_registry.h"
 #include "key_decoder.h"
 #include "output_capture.h"
