@@ -48,7 +48,7 @@ expect_terminal_handed_back
 # The last frame stays on the screen.
 expect_row 3 '@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
 expect_row 10 "xxxxxxxxxxxxxxxx    under"
-tmux_ kill-server
+stop_server
 
 # Outside a UTF-8 locale, bytes beyond ASCII and the control bytes' glyphs show as '?'.
 PROBE_ENV="LC_ALL=C" run_probe draw

@@ -11,7 +11,7 @@ expect_exit_status 0
 expect_terminal_handed_back
 grep -qx "ready console-input no" "$WORK/log" || fail "input from /dev/null counted as the console's"
 grep -qx "wait signalled count failed" "$WORK/log" || fail "the input operations did not fail at once"
-tmux_ kill-server
+stop_server
 
 run_probe keys "> $WORK/stdout.txt"
 wait_for_log ready

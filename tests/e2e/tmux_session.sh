@@ -1,5 +1,5 @@
 # Shared by the end-to-end scenarios: a tmux server of the scenario's own (private socket,
-# 80x25, UTF-8), a pane that runs the probe between two `stty -a`, and checks on what the pane
+# 80x25 unless PANE_COLS and PANE_ROWS say otherwise, UTF-8), a pane that runs the probe between two `stty -a`, and checks on what the pane
 # shows. Sourced with PROBE (the probe program) and WORK (a fresh directory) set.
 set -eu
 
@@ -13,6 +13,20 @@ export TMUX_TMPDIR
 unset TMUX
 tmux_() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 trap 'tmux_ kill-server >/dev/null 2>&1 || true; rm -rf "$TMUX_TMPDIR"' EXIT
+
+# Ends the scenario's tmux server and waits until it has gone: a client started while it is
+# still exiting would meet it and fail ("server exited unexpectedly").
+stop_server() {
+    pid=$(tmux_ display-message -p '#{pid}' 2>/dev/null) || pid=""
+    tmux_ kill-server >/dev/null 2>&1 || true
+    [ -n "$pid" ] || return 0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    echo "FAIL: the tmux server did not end" >&2
+    exit 1
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -42,9 +56,10 @@ EOF
     start_pane
 }
 
-# Starts $WORK/pane.sh in a fresh 80x25 pane.
+# Starts $WORK/pane.sh in a fresh pane, 80x25 or PANE_COLS x PANE_ROWS.
 start_pane() {
-    LC_ALL=C.UTF-8 TERM=xterm-256color tmux_ new-session -d -x 80 -y 25 -s e2e \
+    LC_ALL=C.UTF-8 TERM=xterm-256color tmux_ new-session -d -x "${PANE_COLS:-80}" \
+        -y "${PANE_ROWS:-25}" -s e2e \
         "LC_ALL=C.UTF-8 sh $WORK/pane.sh"
     tmux_ set-option -t e2e status off >/dev/null
 }
