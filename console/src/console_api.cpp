@@ -261,45 +261,69 @@ WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD le
 
 namespace {
 
-// The hot path of the library, one cell at a time: `put` stores into the cell at `position`
-// of the current console, which a shared console does locked, as a brief call. False, with
-// nothing done, where the general path must decide (no console yet, a position outside).
-template <typename Put> bool put_cell(COORD position, LPDWORD written, Put put) {
-    Console *c = current;
-    if (!c)
-        return false;
-    if (!c->shared) {
-        if (!c->screen.contains(position))
-            return false;
-        put(c->screen);
-    } else {
+// A single cell's write on a console a host thread shares: locked, as a brief call, without
+// the general path's resolving and clipping (which still decides a position outside).
+WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD position,
+                                     LPDWORD written) {
+    {
         Call call(c, true);
-        if (!c->screen.contains(position))
-            return false;
-        put(c->screen);
+        if (c->screen.contains(position)) {
+            c->screen.put_char(position.X, position.Y, *text);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
     }
-    if (written)
-        *written = 1;
-    return true;
+    return write_chars(kConsoleOutput, text, 1, position, written);
+}
+
+WINCON_NOINLINE BOOL put_shared_attr(Console *c, const WORD *attributes, COORD position,
+                                     LPDWORD written) {
+    {
+        Call call(c, true);
+        if (c->screen.contains(position)) {
+            c->screen.put_attr(position.X, position.Y, *attributes);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+    }
+    return write_attrs(kConsoleOutput, attributes, 1, position, written);
 }
 
 } // namespace
 
 BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
                                   LPDWORD written) {
-    if (length == 1 && output == kConsoleOutput &&
-        put_cell(position, written,
-                 [&](ScreenBuffer &s) { s.put_char(position.X, position.Y, *text); }))
-        return TRUE;
+    // The hot path of the library: one cell at a time. Every way out is a tail call or a
+    // return, so that the unshared console's path needs no stack frame.
+    if (length == 1 && output == kConsoleOutput) {
+        Console *c = current;
+        if (c && !c->shared && c->screen.contains(position)) {
+            c->screen.put_char(position.X, position.Y, *text);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+        if (c && c->shared)
+            return put_shared_char(c, text, position, written);
+    }
     return write_chars(output, text, length, position, written);
 }
 
 BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
-    if (length == 1 && output == kConsoleOutput &&
-        put_cell(position, written,
-                 [&](ScreenBuffer &s) { s.put_attr(position.X, position.Y, *attributes); }))
-        return TRUE;
+    if (length == 1 && output == kConsoleOutput) {
+        Console *c = current;
+        if (c && !c->shared && c->screen.contains(position)) {
+            c->screen.put_attr(position.X, position.Y, *attributes);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+        if (c && c->shared)
+            return put_shared_attr(c, attributes, position, written);
+    }
     return write_attrs(output, attributes, length, position, written);
 }
 
