@@ -374,7 +374,7 @@ Look expected_look(const Cell &cell, bool utf8) {
     if (utf8 || (glyph >= 0x20 && glyph < 0x7F))
         l.text = std::string(cp437::utf8(byte));
     else
-        l.text = "?";
+        l.text.assign(1, '?');
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // DOS colour -> ANSI colour
     int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x0F;
     l.fg = fg == 7 ? 39 : (fg & 8 ? 90 : 30) + ansi[fg & 7];
