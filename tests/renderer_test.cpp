@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,32 @@ TEST(Renderer, RewritesTheCellsInBetweenOnlyWhenThatIsShorterThanAMove) {
     EXPECT_EQ(scene.frame(), "\r\n..A\x1b[2CB");
 }
 
+TEST(Renderer, ErasesARunOfBlanksOnTheDefaultBackgroundWhereThatIsShorter) {
+    Scene scene(30, 2);
+    scene.text(0, 0, std::string(30, '#'));
+    scene.text(0, 1, std::string(30, '#'));
+    scene.frame();
+    // Twelve blanks in the middle of the row: ECH, then a move over them, beats twelve
+    // spaces. The pen loses only its background: the blanks' foreground shows nowhere.
+    scene.text(5, 0, std::string(12, ' '), 0x0A);
+    scene.put(4, 0, '*', 0x1F);
+    EXPECT_EQ(scene.frame(), "\x1b[1;5H\x1b[97;44m*\x1b[49m\x1b[12X");
+    EXPECT_EQ(scene.frame(), "");
+    // Eight are written (ECH and the move would cost as much), from where ECH left the cursor.
+    scene.text(20, 0, std::string(8, ' '));
+    EXPECT_EQ(scene.frame(), "\x1b[15C\x1b[m        ");
+    // At the end of the row no move over them follows: five blanks are erased.
+    scene.text(25, 1, std::string(5, ' '), 0x0E);
+    EXPECT_EQ(scene.frame(), "\x1b[B\b\b\b\x1b[5X");
+    // Blanks on a background, underscored or reversed look otherwise: written.
+    for (WORD attr : {WORD{0x17}, WORD{0x8007}, WORD{0x4007}}) {
+        scene.text(0, 1, std::string(20, ' '), attr);
+        std::string out = scene.frame();
+        EXPECT_EQ(out.find('X'), std::string::npos) << std::hex << attr << ": " << out;
+        EXPECT_NE(out.find(std::string(20, ' ')), std::string::npos) << std::hex << attr;
+    }
+}
+
 TEST(Renderer, AfterTheLastColumnUsesOnlyMovesThatSetTheColumn) {
     Scene scene(80, 25);
     scene.frame();
@@ -331,6 +358,14 @@ std::string describe(const Look &l) {
     return s.str();
 }
 
+// A blank that is neither underscored nor reversed shows no foreground colour: its looks are
+// compared without it.
+Look seen(Look l) {
+    if (l.text == " " && !l.underline && !l.reverse)
+        l.fg = 39;
+    return l;
+}
+
 // The look the model asks for, from first principles rather than the renderer's tables.
 Look expected_look(const Cell &cell, bool utf8) {
     Look l;
@@ -339,7 +374,7 @@ Look expected_look(const Cell &cell, bool utf8) {
     if (utf8 || (glyph >= 0x20 && glyph < 0x7F))
         l.text = std::string(cp437::utf8(byte));
     else
-        l.text = "?";
+        l.text.assign(1, '?');
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // DOS colour -> ANSI colour
     int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x0F;
     l.fg = fg == 7 ? 39 : (fg & 8 ? 90 : 30) + ansi[fg & 7];
@@ -535,6 +570,17 @@ struct Session {
                 if (next() % 2)
                     screen.put_attr(x, y, random_attr());
             }
+            // Runs of blanks, some of them erased rather than written.
+            for (int run = static_cast<int>(next() % 3); run > 0; --run) {
+                int y = window.Top + static_cast<int>(next() % 25);
+                int x = static_cast<int>(next() % 80);
+                int n = std::min(80 - x, 1 + static_cast<int>(next() % 30));
+                WORD attr = next() % 2 ? static_cast<WORD>(next() & 0x0F) : random_attr();
+                for (int i = x; i < x + n; ++i) {
+                    screen.put_char(i, y, ' ');
+                    screen.put_attr(i, y, attr);
+                }
+            }
             // A full repaint, then a scroll of five rows, then long sparse changes alone, so
             // that no later repaint hides a wrong move of theirs.
             if (f == 5)
@@ -577,8 +623,9 @@ TEST(RendererTmuxReplay, FramesReplayedInTmuxShowTheModel) {
         for (int y = 0; y < 25; ++y) {
             ASSERT_EQ(rows[static_cast<std::size_t>(y)].size(), 80u) << "row " << y;
             for (int x = 0; x < 80 && mismatches < 10; ++x) {
-                Look want = expected_look(session.screen.at(x, session.window.Top + y), utf8);
-                const Look &got = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                Look want =
+                    seen(expected_look(session.screen.at(x, session.window.Top + y), utf8));
+                Look got = seen(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
                 if (!(want == got)) {
                     ++mismatches;
                     ADD_FAILURE() << "cell (" << x << "," << y << "): want " << describe(want)

@@ -354,6 +354,22 @@ TEST(TerminalHost, CtrlCInterruptsWhileInputIsProcessed) {
     EXPECT_TRUE(same_modes(probe.modes_now(), probe.modes_before()));
 }
 
+TEST(TerminalHost, TimedWaitsRunOutOrEndWithAKeyAndKeysAreReadWhileTheProgramComputes) {
+    PtyProbe probe("timed");
+    ASSERT_TRUE(probe.wait_for_log("first")) << probe.log();
+    EXPECT_NE(probe.log().find("first timed out"), std::string::npos) << probe.log();
+    // Long enough for the host's thread to go idle while the second wait reads the keys.
+    probe.pump(100);
+    probe.type("a");
+    ASSERT_TRUE(probe.wait_for_log("computing")) << probe.log();
+    EXPECT_NE(probe.log().find("second signalled"), std::string::npos) << probe.log();
+    // The waits read the keys themselves; once they are over, the host reads them again.
+    probe.type("\x03");
+    int status = probe.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << " " << probe.log();
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+}
+
 TEST(TerminalHost, AfterAHangUpTheWaitReturnsAndTheCountFails) {
     PtyProbe probe("nokeys");
     ASSERT_TRUE(probe.wait_for_log("ready console-input yes")) << probe.log();

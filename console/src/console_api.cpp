@@ -11,6 +11,15 @@
 #include <thread>
 #include <unistd.h>
 
+// Keeps a function out of line (where the compiler offers a way to say so).
+#if defined(__GNUC__)
+#define WINCON_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define WINCON_NOINLINE __declspec(noinline)
+#else
+#define WINCON_NOINLINE
+#endif
+
 namespace wincon {
 
 namespace {
@@ -35,6 +44,10 @@ Registry &reg() {
     return r;
 }
 
+// The registry's console as a plain pointer, for the single-cell writes: reading it costs no
+// check of the registry's construction. Null until a console is attached or installed.
+Console *current = nullptr;
+
 int std_index(DWORD which) {
     switch (which) {
     case STD_INPUT_HANDLE:
@@ -48,18 +61,30 @@ int std_index(DWORD which) {
     }
 }
 
-// Holds the console for one call: locked when shared, captured output taken in first.
+// Holds the console for one call: locked when shared, captured output taken in first. A
+// brief call (a single cell's write) tells the host only of its start; any other call also
+// of its end.
 class Call {
 public:
-    explicit Call(Console *c) : console(c), lock(c->mutex, std::defer_lock) {
+    explicit Call(Console *c, bool brief = false)
+        : console(c), lock(c->mutex, std::defer_lock), brief_(brief) {
         if (c->shared) {
             lock.lock();
             if (c->host)
                 c->host->before_call(*c);
         }
     }
+    ~Call() {
+        if (!brief_ && lock.owns_lock() && console->host)
+            console->host->after_call(*console);
+    }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
     Console *console;
     std::unique_lock<std::mutex> lock;
+
+private:
+    bool brief_;
 };
 
 BOOL fail(DWORD code) {
@@ -76,6 +101,7 @@ Console *active() {
     if (!r.attached) {
         r.attached = true;
         r.console = make_terminal_console();
+        current = r.console.get();
     }
     return r.console.get();
 }
@@ -84,6 +110,7 @@ void install(std::unique_ptr<Console> console) {
     Registry &r = reg();
     r.console = std::move(console);
     r.attached = r.console != nullptr;
+    current = r.console.get();
     for (bool &set : r.std_set)
         set = false;
 }
@@ -194,13 +221,13 @@ namespace {
 // The shared shape of the run operations: resolve, lock, refuse a position outside the buffer
 // (nothing done, the count 0), run.
 template <typename Run>
-BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
+BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run, bool brief = false) {
     if (count)
         *count = 0;
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c);
+    Call call(c, brief);
     if (!c->screen.contains(position))
         return fail(ERROR_INVALID_PARAMETER);
     DWORD n = run(c->screen);
@@ -211,35 +238,93 @@ BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
 
 } // namespace
 
-BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
-                                  LPDWORD written) {
-    // The hot path of the library: one cell at a time.
-    if (length == 1 && output == kConsoleOutput) {
-        Console *c = reg().console.get();
-        if (c && !c->shared && c->screen.contains(position)) {
+namespace {
+
+// The general paths of the two writes, out of line: the single-cell fast paths in front of
+// them then need no stack frame.
+WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, COORD position,
+                                 LPDWORD written) {
+    return run_cells(
+        output, position, written,
+        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); }, length == 1);
+}
+
+WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
+                                 COORD position, LPDWORD written) {
+    return run_cells(
+        output, position, written,
+        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); },
+        length == 1);
+}
+
+} // namespace
+
+namespace {
+
+// A single cell's write on a console a host thread shares: locked, as a brief call, without
+// the general path's resolving and clipping (which still decides a position outside).
+WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD position,
+                                     LPDWORD written) {
+    {
+        Call call(c, true);
+        if (c->screen.contains(position)) {
             c->screen.put_char(position.X, position.Y, *text);
             if (written)
                 *written = 1;
             return TRUE;
         }
     }
-    return run_cells(output, position, written,
-                     [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
+    return write_chars(kConsoleOutput, text, 1, position, written);
 }
 
-BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
-                                 COORD position, LPDWORD written) {
-    if (length == 1 && output == kConsoleOutput) {
-        Console *c = reg().console.get();
-        if (c && !c->shared && c->screen.contains(position)) {
+WINCON_NOINLINE BOOL put_shared_attr(Console *c, const WORD *attributes, COORD position,
+                                     LPDWORD written) {
+    {
+        Call call(c, true);
+        if (c->screen.contains(position)) {
             c->screen.put_attr(position.X, position.Y, *attributes);
             if (written)
                 *written = 1;
             return TRUE;
         }
     }
-    return run_cells(output, position, written,
-                     [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
+    return write_attrs(kConsoleOutput, attributes, 1, position, written);
+}
+
+} // namespace
+
+BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
+                                  LPDWORD written) {
+    // The hot path of the library: one cell at a time. Every way out is a tail call or a
+    // return, so that the unshared console's path needs no stack frame.
+    if (length == 1 && output == kConsoleOutput) {
+        Console *c = current;
+        if (c && !c->shared && c->screen.contains(position)) {
+            c->screen.put_char(position.X, position.Y, *text);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+        if (c && c->shared)
+            return put_shared_char(c, text, position, written);
+    }
+    return write_chars(output, text, length, position, written);
+}
+
+BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
+                                 COORD position, LPDWORD written) {
+    if (length == 1 && output == kConsoleOutput) {
+        Console *c = current;
+        if (c && !c->shared && c->screen.contains(position)) {
+            c->screen.put_attr(position.X, position.Y, *attributes);
+            if (written)
+                *written = 1;
+            return TRUE;
+        }
+        if (c && c->shared)
+            return put_shared_attr(c, attributes, position, written);
+    }
+    return write_attrs(output, attributes, length, position, written);
 }
 
 BOOL ReadConsoleOutputCharacterA(HANDLE output, CHAR *text, DWORD length, COORD position,

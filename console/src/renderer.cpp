@@ -3,7 +3,9 @@
 // walks the visible window row by row, and for every cell that differs brings the cursor there
 // (the shortest of the relative, line-start, column and absolute moves, or rewriting the cells
 // in between), sets the pen by the shorter of an incremental SGR or a reset plus the new colours,
-// and writes the glyph. It also tracks the terminal's cursor: where it is, whether it waits to
+// and writes the glyph; a run of blanks on the default background is erased with ECH instead
+// where that is shorter (an erased cell shows no foreground, so `shown_` keeps the model's).
+// It also tracks the terminal's cursor: where it is, whether it waits to
 // wrap after the last column, whether it is shown and its shape, so that nothing is sent twice.
 // Bare line feeds are sent only after a carriage return, so they mean the same whether or not
 // the terminal turns LF into CR LF.
@@ -140,6 +142,12 @@ int sgr(WORD from, WORD to, char *buf) {
 int sgr_length(WORD from, WORD to) {
     char buf[32];
     return sgr(from, to, buf);
+}
+
+// A space on the default background without underscore or reverse video: it looks as an
+// erased cell does on any terminal, whatever its foreground colour.
+bool erased_look(const Cell &cell) {
+    return cell.ch == ' ' && (cell.attr & kDrawnBits & ~WORD{0x0F}) == 0;
 }
 
 } // namespace
@@ -318,6 +326,26 @@ void Renderer::put(int x, int y, const Cell &cell, std::string &out) {
     wrap_pending_ = last_column;
 }
 
+// Cells x..end-1 of row y, all of erased look, erased with one ECH
+// where that is shorter than writing them, counting a move over them afterwards unless the
+// run ends the row; returns whether it did.
+bool Renderer::erase(int x, int end, int y, bool ends_row, const Cell *row, std::string &out) {
+    const int n = end - x;
+    const int cost = csi_length(n);
+    if ((ends_row ? cost : 2 * cost) >= n)
+        return false;
+    reach(x, y, row, out);
+    // The erased cells take the pen's background (or the default one, on terminals that do
+    // not erase in colour): the pen needs the default background; its foreground stays.
+    set_pen(static_cast<WORD>(pen_ == kUnknown ? 0x07 : pen_ & 0x0F), out);
+    append_csi(out, n, 'X');
+    // They look as the model's cells do, their foreground unseen.
+    Cell *shown = &shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+    for (int i = x; i < end; ++i)
+        shown[i] = Cell{' ', static_cast<WORD>(row[i].attr & kDrawnBits)};
+    return true;
+}
+
 void Renderer::begin_cells(std::string &out) {
     if (options_.synchronized)
         out += "\x1b[?2026h";
@@ -360,6 +388,15 @@ void Renderer::render(const ScreenBuffer &screen, const SMALL_RECT &window, COOR
             if (!drawing) {
                 begin_cells(out);
                 drawing = true;
+            }
+            if (erased_look(cell)) {
+                int end = x + 1;
+                while (end < cols && erased_look(row[end]))
+                    ++end;
+                if (erase(x, end, y, end == cols, row, out)) {
+                    x = end - 1;
+                    continue;
+                }
             }
             reach(x, y, row, out);
             put(x, y, cell, out);

@@ -66,6 +66,7 @@ private:
     void reach(int x, int y, const Cell *row, std::string &out);
     void set_pen(WORD attr, std::string &out);
     void put(int x, int y, const Cell &cell, std::string &out);
+    bool erase(int x, int end, int y, bool ends_row, const Cell *row, std::string &out);
     void begin_cells(std::string &out);
     void forget();
 

@@ -1,8 +1,12 @@
 #include "screen_buffer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace wincon {
+
+static_assert(std::is_trivially_copyable_v<Cell>, "scroll moves cells with memmove");
 
 ScreenBuffer::ScreenBuffer(int width, int height, WORD attr)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
@@ -82,7 +86,6 @@ namespace {
 struct Rect {
     int left, top, right, bottom; // inclusive; empty when right < left or bottom < top
     bool empty() const { return right < left || bottom < top; }
-    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
 Rect intersect(const Rect &a, const Rect &b) {
@@ -108,22 +111,36 @@ void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_
     if (!cut.empty()) {
         int dx = cut.left - target.left, dy = cut.top - target.top;
         int w = cut.right - cut.left + 1, h = cut.bottom - cut.top + 1;
-        std::vector<Cell> moved(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                moved[static_cast<std::size_t>(y * w + x)] =
-                    at(source.left + dx + x, source.top + dy + y);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x)
-                cells_[index(cut.left + x, cut.top + y)] = moved[static_cast<std::size_t>(y * w + x)];
+        // Row by row in place, in the direction that reads every source row before it is
+        // overwritten; within a row memmove copes with the overlap.
+        auto move_row = [&](int y) {
+            std::memmove(&cells_[index(cut.left, cut.top + y)],
+                         &cells_[index(source.left + dx, source.top + dy + y)],
+                         static_cast<std::size_t>(w) * sizeof(Cell));
             mark(cut.top + y);
-        }
+        };
+        if (cut.top <= source.top + dy)
+            for (int y = 0; y < h; ++y)
+                move_row(y);
+        else
+            for (int y = h - 1; y >= 0; --y)
+                move_row(y);
     }
-    for (int y = fillable.top; y <= fillable.bottom; ++y) {
-        for (int x = fillable.left; x <= fillable.right; ++x)
-            if (cut.empty() || !cut.contains(x, y))
-                cells_[index(x, y)] = fill;
+    // Cells of the source inside the clip that received nothing take the fill: whole rows
+    // above or below the target, else the parts left and right of it.
+    auto fill_run = [&](int y, int from, int to) {
+        if (from > to)
+            return;
+        std::fill(&cells_[index(from, y)], &cells_[index(to, y)] + 1, fill);
         mark(y);
+    };
+    for (int y = fillable.top; y <= fillable.bottom; ++y) {
+        if (cut.empty() || y < cut.top || y > cut.bottom) {
+            fill_run(y, fillable.left, fillable.right);
+        } else {
+            fill_run(y, fillable.left, std::min(fillable.right, cut.left - 1));
+            fill_run(y, std::max(fillable.left, cut.right + 1), fillable.right);
+        }
     }
 }
 

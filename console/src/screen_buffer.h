@@ -71,9 +71,13 @@ private:
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);
     }
+    // A row already marked is left alone: a run of writes to one row stores nothing more.
     void mark(int y) {
-        dirty_[static_cast<std::size_t>(y)] = 1;
-        any_dirty_ = true;
+        unsigned char &d = dirty_[static_cast<std::size_t>(y)];
+        if (!d) {
+            d = 1;
+            any_dirty_ = true;
+        }
     }
     void mark_run(COORD p, DWORD n);
     DWORD cells_from(COORD p, DWORD n) const;

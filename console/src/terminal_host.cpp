@@ -12,9 +12,11 @@
 // Threads: a host thread polls the terminal's input, the captured output and a wake pipe. It
 // turns keys into input records (key_decoder.h), takes captured output into the model and
 // draws pending changes at most every 16 ms (renderer.h). The program's own thread draws
-// before it waits for input, before it sleeps, with a bell and at exit. Both hold the
+// before it waits for input, before it sleeps, with a bell and at exit; while it waits for
+// input it reads the keys itself and the host thread leaves them alone. Both hold the
 // console's mutex for everything they touch, so the console is shared and every platform call
-// locks it and lets before_call take in what the program wrote before it.
+// locks it and lets before_call take in what the program wrote before it (unless the call
+// follows the end of the previous one too closely for a write to fit in between).
 #include "console_registry.h"
 #include "key_decoder.h"
 #include "output_capture.h"
@@ -26,7 +28,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
 
 #include <fcntl.h>
 #include <poll.h>
@@ -64,11 +70,69 @@ constexpr std::uint64_t kFrameIntervalMs = 16;
 // Long enough for a terminal at the far end of a slow link; only a terminal that answers
 // neither query waits it out.
 constexpr int kQueryTimeoutMs = 500;
-// No write to a captured stream fits between two console calls that start closer together
-// than this: the write system call on a pseudo-terminal alone takes longer. Such calls skip
-// the take-in, which keeps a run of single-cell writes free of system calls while every byte
-// written between two calls still lands before the second.
+// No write to a captured stream fits into a gap shorter than this between the end of one
+// console call and the start of the next: the write system call on a pseudo-terminal alone
+// takes longer. A call after such a gap skips the take-in, which keeps a run of single-cell
+// writes free of system calls while every byte written between two calls still lands before
+// the second.
 constexpr std::int64_t kQuietNs = 200;
+
+// The clock of that test, read at every console call: the processor's time-stamp counter
+// where it runs at a constant rate (a third of the system clock's cost to read), else the
+// steady clock. Its ticks per quiet gap are measured against the steady clock over the
+// attach, which takes at least kCalibrationNs.
+class CallClock {
+public:
+    CallClock() : start_ticks_(raw()), start_ns_(now_ns()) {}
+
+    std::int64_t now() const { return counter_ ? raw() : now_ns(); }
+    std::int64_t quiet() const { return quiet_; }
+
+    // Measures the counter's rate; until then the clock is the steady clock.
+    void calibrate() {
+        if (!counter_available())
+            return;
+        std::int64_t ns = now_ns();
+        while (ns - start_ns_ < kCalibrationNs)
+            ns = now_ns();
+        const double per_ns = static_cast<double>(raw() - start_ticks_) /
+                              static_cast<double>(ns - start_ns_);
+        // Rounded down: a gap the test takes as quiet is never longer than kQuietNs.
+        const auto ticks = static_cast<std::int64_t>(per_ns * static_cast<double>(kQuietNs));
+        if (ticks > 0) {
+            quiet_ = ticks;
+            counter_ = true;
+        }
+    }
+
+private:
+    static constexpr std::int64_t kCalibrationNs = 50'000;
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
+    static std::int64_t raw() { return static_cast<std::int64_t>(__rdtsc()); }
+    // An invariant counter, as the processor reports it, ticks at one rate; the kernel keeps
+    // its own time by it only where it found the cores' counters in step.
+    static bool counter_available() {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(0x80000007u, &a, &b, &c, &d) || (d & (1u << 8)) == 0)
+            return false;
+        char source[16] = {};
+        FILE *f = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
+        if (!f)
+            return false;
+        const bool read = std::fgets(source, sizeof source, f) != nullptr;
+        std::fclose(f);
+        return read && std::strncmp(source, "tsc", 3) == 0 && (source[3] == '\n' || !source[3]);
+    }
+#else
+    static std::int64_t raw() { return 0; }
+    static bool counter_available() { return false; }
+#endif
+
+    std::int64_t start_ticks_;
+    std::int64_t start_ns_;
+    bool counter_ = false;
+    std::int64_t quiet_ = kQuietNs;
+};
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
@@ -213,6 +277,8 @@ public:
         }
         note_cursor(console);
         terminal_modes::install_signal_handlers(wake_.writer());
+        clock_.calibrate();
+        last_call_end_ = clock_.now();
 
         current_host = this;
         static bool exit_hook = false;
@@ -242,15 +308,23 @@ public:
         if (terminal_modes::take_resized())
             follow_size(c);
         if (capture_.active()) {
-            std::int64_t t = now_ns();
-            if (t - last_call_ns_ >= kQuietNs) {
+            std::int64_t t = clock_.now();
+            // A gap that looks negative (a clock not quite in step across cores) is no quiet
+            // one either.
+            const std::int64_t gap = t - last_call_end_;
+            if (gap < 0 || gap >= clock_.quiet()) {
                 take_in_output(c);
                 // The take-in's own time is no room for a write.
-                t = now_ns();
+                t = clock_.now();
             }
-            last_call_ns_ = t;
+            last_call_end_ = t;
         }
         wake_if_idle();
+    }
+
+    void after_call(Console &) override {
+        if (capture_.active() && !finished_)
+            last_call_end_ = clock_.now();
     }
 
     void take_in_input(Console &c) override {
@@ -272,7 +346,7 @@ public:
             if (n <= 0) {
                 // End of file or a hang-up: nothing will come any more.
                 input_alive_ = false;
-                input_ready_.notify_all();
+                input_arrived();
                 break;
             }
             decoder_.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
@@ -300,14 +374,44 @@ public:
         if (!c.input.empty())
             return WAIT_OBJECT_0;
         draw(c, false);
-        if (!input_alive_)
-            return WAIT_FAILED;
-        auto ready = [&] { return !c.input.empty() || !input_alive_ || finished_; };
-        if (milliseconds == INFINITE)
-            input_ready_.wait(lock, ready);
-        else if (!input_ready_.wait_for(lock, std::chrono::milliseconds(milliseconds), ready))
-            return WAIT_TIMEOUT;
-        return c.input.empty() ? WAIT_FAILED : WAIT_OBJECT_0;
+        // The waiting thread reads the keys itself, so that a key costs no hand-over from the
+        // host thread; what the host thread queues meanwhile (a key it read first, a size
+        // record, the end) wakes it through its own pipe.
+        const std::uint64_t until =
+            milliseconds == INFINITE ? 0 : now_ms() + static_cast<std::uint64_t>(milliseconds);
+        bool timed_out = false;
+        while (c.input.empty() && input_alive_ && !finished_) {
+            const std::uint64_t now = now_ms();
+            int timeout = -1;
+            if (milliseconds != INFINITE) {
+                timed_out = now >= until;
+                if (timed_out)
+                    break;
+                timeout = static_cast<int>(until - now);
+            }
+            if (auto due = decoder_.deadline()) {
+                int wait = static_cast<int>(*due > now ? *due - now : 0);
+                timeout = timeout < 0 ? wait : std::min(timeout, wait);
+            }
+            pollfd fds[2] = {{in_fd_, POLLIN, 0}, {reader_wake_.reader(), POLLIN, 0}};
+            ++readers_;
+            lock.unlock();
+            poll(fds, 2, timeout);
+            lock.lock();
+            --readers_;
+            if (fds[1].revents)
+                reader_wake_.drain();
+            if (fds[0].revents)
+                take_in_input(c);
+            decoder_.tick(now_ms(), records_);
+            deliver(c);
+        }
+        // An idle host thread that left the keys to this wait reads them again from now on.
+        if (readers_ == 0 && !host_reads_keys_)
+            wake_if_idle();
+        if (!c.input.empty())
+            return WAIT_OBJECT_0;
+        return timed_out ? WAIT_TIMEOUT : WAIT_FAILED;
     }
 
     void sleep(Console &c, DWORD milliseconds) override {
@@ -350,7 +454,7 @@ public:
             take_in_output(*console_);
             draw(*console_, false);
             finished_ = true;
-            input_ready_.notify_all();
+            input_arrived();
         }
         terminal_modes::hand_back();
         capture_.stop();
@@ -434,6 +538,12 @@ private:
             wake_if_idle();
     }
 
+    // Tells the threads waiting for input that it has come, or that it never will.
+    void input_arrived() {
+        if (readers_ > 0)
+            reader_wake_.notify();
+    }
+
     // Queues decoded records. With processed input on, Ctrl+C is the interrupt, not a key.
     void deliver(Console &c) {
         if (records_.empty())
@@ -448,7 +558,7 @@ private:
             c.input.push_back(r);
         }
         records_.clear();
-        input_ready_.notify_all();
+        input_arrived();
     }
 
     void note_cursor(const Console &c) {
@@ -490,7 +600,7 @@ private:
                 r.Event.WindowBufferSizeEvent.dwSize = {static_cast<SHORT>(c.screen.width()),
                                                         static_cast<SHORT>(c.screen.height())};
                 c.input.push_back(r);
-                input_ready_.notify_all();
+                input_arrived();
             }
         }
         repaint(c);
@@ -521,8 +631,11 @@ private:
             pollfd fds[3];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
-            const nfds_t keys = input_alive_ ? n : 3;
-            if (input_alive_)
+            // While a thread waits for input it reads the keys; polling them here as well
+            // would only make both threads race for the console at every key.
+            host_reads_keys_ = input_alive_ && readers_ == 0;
+            const nfds_t keys = host_reads_keys_ ? n : 3;
+            if (host_reads_keys_)
                 fds[n++] = {in_fd_, POLLIN, 0};
             if (capture_.active())
                 fds[n++] = {capture_.reader(), POLLIN, 0};
@@ -542,7 +655,7 @@ private:
             }
             if (terminal_modes::take_resized())
                 follow_size(c);
-            if (keys < n && fds[keys].revents)
+            if (keys < n && fds[keys].revents && readers_ == 0)
                 take_in_input(c);
             take_in_output(c);
             decoder_.tick(now_ms(), records_);
@@ -576,12 +689,18 @@ private:
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
     std::uint64_t last_frame_ms_ = 0;
-    std::int64_t last_call_ns_ = 0;
+    // When the last console call ended, in clock_ ticks.
+    std::int64_t last_call_end_ = 0;
+    CallClock clock_;
     KeyDecoder decoder_;
     Renderer renderer_;
     OutputCapture capture_;
     WakePipe wake_;
-    std::condition_variable input_ready_;
+    // Wakes the threads waiting for input (readers_ of them) when something else queued it.
+    WakePipe reader_wake_;
+    int readers_ = 0;
+    // Whether the host thread's poll includes the keys.
+    bool host_reads_keys_ = true;
     std::string frame_;
     std::vector<INPUT_RECORD> records_;
     pid_t owner_;

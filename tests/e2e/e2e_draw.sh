@@ -23,7 +23,8 @@ expect_row 8 "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√
 E=$(printf '\033')
 expect_colours() {
     got=$(screen_row_colours "$1")
-    [ "$got" = "$2" ] || fail "row $1 colours: $(printf '%s' "$got" | cat -v)"
+    want=$(printf '%s\n' "$2" | without_trailing_colours)
+    [ "$got" = "$want" ] || fail "row $1 colours: $(printf '%s' "$got" | cat -v)"
 }
 fg="${E}[30mx${E}[34mx${E}[32mx${E}[36mx${E}[31mx${E}[35mx${E}[33mx${E}[39mx${E}[90mx${E}[94mx${E}[92mx${E}[96mx${E}[91mx${E}[95mx${E}[93mx${E}[97mx${E}[39m"
 expect_colours 10 "${fg}    ${E}[4munder${E}[0m${E}[39m${E}[49m"

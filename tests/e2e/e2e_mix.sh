@@ -21,7 +21,7 @@ expect_row 9 "in white on blue"
 # Printed without a line end, " after" reaches the console when the program waits for input.
 expect_row 10 "cputs here cprintf 42 after"
 E=$(printf '\033')
-[ "$(screen_row_colours 9)" = "${E}[97m${E}[44min white on blue${E}[39m${E}[49m" ] ||
+[ "$(screen_row_colours 9)" = "${E}[97m${E}[44min white on blue" ] ||
     fail "row 9 is not white on blue: $(screen_row_colours 9 | cat -v)"
 
 tmux_ send-keys -t e2e x

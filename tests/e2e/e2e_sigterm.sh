@@ -17,7 +17,7 @@ expect_row 4 "  still here"
 # The shell's word on the signal comes where the console cursor was, in default colours.
 expect_row 7 "     Terminated"
 E=$(printf '\033')
-[ "$(screen_row_colours 4)" = "  ${E}[93m${E}[41mstill here${E}[39m${E}[49m" ] ||
+[ "$(screen_row_colours 4)" = "  ${E}[93m${E}[41mstill here" ] ||
     fail "row 4 colours: $(screen_row_colours 4 | cat -v)"
 [ "$(screen_row_colours 7)" = "     Terminated" ] ||
     fail "row 7 colours: $(screen_row_colours 7 | cat -v)"

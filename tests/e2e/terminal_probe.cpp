@@ -14,6 +14,8 @@
 //   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
 //   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
 //                              console calls without pause
+//   terminal_probe timed LOG   a timed-out wait, a wait a key ends, then computing (Ctrl+C
+//                              interrupts)
 //   terminal_probe order LOG   checks that text written just before a console call is in the
 //                              console before that call acts
 //
@@ -256,6 +258,25 @@ int pace() {
     return 0;
 }
 
+// A wait that runs out, a wait that a key ends, then computing without console calls, with
+// processed input on, so that a Ctrl+C typed meanwhile interrupts.
+int timed() {
+    using clock = std::chrono::steady_clock;
+    HANDLE input = in();
+    note("ready");
+    DWORD first = WaitForSingleObject(input, 100);
+    note("first %s", first == WAIT_TIMEOUT ? "timed out" : "other");
+    DWORD second = WaitForSingleObject(input, 10000);
+    // No console call from here on, so none can wake the host's thread.
+    note("second %s", second == WAIT_OBJECT_0 ? "signalled" : "other");
+    note("computing");
+    volatile unsigned long spin = 0;
+    for (auto until = clock::now() + std::chrono::seconds(5); clock::now() < until;)
+        spin = spin + 1;
+    note("done");
+    return 0;
+}
+
 // Standard output flushed, then at once a cell written over the first character printed:
 // the cell shows the console call's character only when the printed text came first.
 int order() {
@@ -284,6 +305,7 @@ int main(int argc, char **argv) {
         {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
         {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
         {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
+        {"timed", timed},
     };
     return probe::run(argc, argv, modes);
 }

@@ -107,8 +107,14 @@ resize_pane() {
 }
 
 screen() { tmux_ capture-pane -p -t e2e; }
-# Row N (1-based) of the screen, with its colours as tmux reports them.
-screen_row_colours() { tmux_ capture-pane -e -p -t e2e | sed -n "${1}p"; }
+# Row N (1-based) of the screen, with its colours as tmux reports them, captured alone so that
+# they start from the default colours. Colour changes after the row's last character show
+# nothing (whether tmux reports them depends on how the cells after it were cleared), so they
+# are left out.
+without_trailing_colours() { sed "s/\($(printf '\033')\[[0-9;]*m\)*\$//"; }
+screen_row_colours() {
+    tmux_ capture-pane -e -p -t e2e -S $(($1 - 1)) -E $(($1 - 1)) | without_trailing_colours
+}
 screen_row() { screen | sed -n "${1}p"; }
 cursor() { tmux_ display-message -p -t e2e '#{cursor_x},#{cursor_y} #{cursor_flag}'; }
 
