@@ -97,7 +97,7 @@ TEST_F(AttributesTest, DelaySleeps) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
     delay(250);
-    EXPECT_EQ(wincon::headless::slept_milliseconds(), 250u);
+    EXPECT_EQ(conio_testing_slept(), 250u);
 #endif
 }
 

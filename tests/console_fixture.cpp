@@ -52,7 +52,7 @@ void fresh_console() {
                              ENABLE_EXTENDED_FLAGS | ENABLE_AUTO_POSITION);
     FlushConsoleInputBuffer(in());
 #else
-    fresh_console(wincon::headless::Geometry{});
+    ASSERT_EQ(conio_testing_begin(kWidth, kHeight), 0);
 #endif
 }
 

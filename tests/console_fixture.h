@@ -9,6 +9,8 @@
 
 #ifndef _WIN32
 #include "headless_console.h"
+
+#include <conio_testing.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -32,9 +34,11 @@ bool under_wine();
 
 // A blank console: every cell a space in attribute 7, the cursor at the top-left, visible with
 // size 25, default modes, an empty input queue, the standard handles as at program start.
+// Natively it is the in-memory console that users' tests get from conio_testing.h.
 void fresh_console();
 #ifndef _WIN32
-// A headless console of any geometry.
+// A console in memory of a geometry that conio_testing.h does not offer: a visible window
+// narrower than the buffer.
 void fresh_console(const wincon::headless::Geometry &geometry);
 #endif
 

@@ -76,7 +76,8 @@ TEST_F(Cursor, PositionsOutsideTheBufferArePassedOnAndRefusedByTheConsole) {
 TEST_F(Cursor, RowsAreCountedFromTheTopOfTheVisibleWindow) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
-    fresh_console({80, 300, {0, 100, 79, 124}, {0, 100}, 7});
+    const conio_testing_console tall = {80, 25, 300, 100, 1, 1, 7};
+    ASSERT_EQ(conio_testing_begin_with(&tall), 0);
     window(2, 3, 50, 20);
     EXPECT_EQ(cursor().X, 1);
     EXPECT_EQ(cursor().Y, 102);

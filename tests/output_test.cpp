@@ -183,9 +183,9 @@ TEST_F(OutputTest, CprintfFormatsMovesAndBeeps) {
     EXPECT_EQ(cursor().X, 15);
     EXPECT_EQ(cursor().Y, 9);
 #ifndef _WIN32
-    EXPECT_EQ(wincon::headless::bell_count(), 1u);
+    EXPECT_EQ(conio_testing_bells(), 1u);
     putch('\a');
-    EXPECT_EQ(wincon::headless::bell_count(), 2u);
+    EXPECT_EQ(conio_testing_bells(), 2u);
 #endif
 }
 
@@ -229,11 +229,8 @@ TEST_F(OutputTest, PutchBeyondTheScreenWidthWritesNothingButWraps) {
 TEST_F(OutputTest, OutputLandsInTheVisibleWindowOfATallBuffer) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
-    wincon::headless::Geometry g;
-    g.height = 300;
-    g.window = {0, 200, 79, 224};
-    g.cursor = {0, 200};
-    fresh_console(g);
+    const conio_testing_console tall = {80, 25, 300, 200, 1, 1, 7};
+    ASSERT_EQ(conio_testing_begin_with(&tall), 0);
     fill_pattern();
     window(1, 24, 80, 25);
     gotoxy(1, 2);
@@ -249,10 +246,7 @@ TEST_F(OutputTest, OutputLandsInTheVisibleWindowOfATallBuffer) {
 TEST_F(OutputTest, CputsTakesThePackedPositionModulo65536) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
-    wincon::headless::Geometry g;
-    g.width = 10;
-    g.height = 7000;
-    fresh_console(g);
+    ASSERT_EQ(conio_testing_begin(10, 7000), 0);
     gotoxy(1, 6600);
     cputs("x");
     EXPECT_EQ(char_at(0, 6599), 'x');

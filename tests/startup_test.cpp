@@ -37,7 +37,12 @@ protected:
         conio::reset_for_testing(); // closes the trace file
         return read_file(trace_path);
     }
-    static constexpr const char *trace_path = "conio_startup_trace.txt";
+    // A file of the test's own: the tests may run at once, each in a process of its own, in
+    // the same directory, and each removes its file at the end.
+    const std::string trace_file = std::string("conio_startup_trace_") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   ".txt";
+    const char *const trace_path = trace_file.c_str();
 };
 
 TEST_F(Startup, FillsTheRecordFromTheConsole) {
@@ -78,7 +83,8 @@ TEST_F(Startup, SwitchesTheInputToRawKeyEvents) {
 TEST_F(Startup, WindowFarDownATallBuffer) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
-    fresh_console({80, 300, {0, 100, 79, 124}, {5, 110}, 7});
+    const conio_testing_console tall = {80, 25, 300, 100, 6, 11, 7};
+    ASSERT_EQ(conio_testing_begin_with(&tall), 0);
     text_info ti;
     gettextinfo(&ti);
     EXPECT_EQ(ti.screenheight, 25);

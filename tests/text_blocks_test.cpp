@@ -192,11 +192,8 @@ TEST_F(TextBlocksTest, RectanglesThatCopyNothing) {
 TEST_F(TextBlocksTest, RowsCountFromTheTopOfTheVisibleWindow) {
     REQUIRE_HEADLESS();
 #ifndef _WIN32
-    wincon::headless::Geometry g;
-    g.height = 300;
-    g.window = {0, 150, 79, 174};
-    g.cursor = {0, 150};
-    fresh_console(g);
+    const conio_testing_console tall = {80, 25, 300, 150, 1, 1, 7};
+    ASSERT_EQ(conio_testing_begin_with(&tall), 0);
     fill_pattern();
     Pairs pairs(2 * 2);
     ASSERT_EQ(gettext(3, 1, 4, 1, pairs.data()), 1);

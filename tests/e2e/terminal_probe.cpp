@@ -24,9 +24,10 @@
 
 #include <conio.h>
 
+#include "probe_log.h"
+
 #include <chrono>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,17 +37,7 @@
 
 namespace {
 
-FILE *log_file = nullptr;
-
-void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void note(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(log_file, format, args);
-    va_end(args);
-    std::fputc('\n', log_file);
-    std::fflush(log_file);
-}
+using probe::note;
 
 HANDLE out() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 HANDLE in() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -310,33 +301,11 @@ int order() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: terminal_probe MODE LOG\n");
-        return 2;
-    }
-    log_file = std::fopen(argv[2], "w");
-    if (!log_file)
-        return 2;
-    std::string mode = argv[1];
-    if (mode == "draw")
-        return draw();
-    if (mode == "keys")
-        return keys();
-    if (mode == "mix")
-        return mix();
-    if (mode == "resize")
-        return resize();
-    if (mode == "wait" || mode == "cooked")
-        return wait(mode == "wait");
-    if (mode == "nokeys")
-        return nokeys();
-    if (mode == "order")
-        return order();
-    if (mode == "bell")
-        return bell();
-    if (mode == "pace")
-        return pace();
-    if (mode == "timed")
-        return timed();
-    return 2;
+    const probe::Mode modes[] = {
+        {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
+        {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
+        {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
+        {"timed", timed},
+    };
+    return probe::run(argc, argv, modes);
 }

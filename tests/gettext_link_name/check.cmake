@@ -2,7 +2,8 @@
 # or after conio.h, -O0 and -O2), warnings as errors, links it against the library and runs it.
 #
 # -D COMPILER=... -D LANGUAGE=C|CXX -D SOURCE=... -D INCLUDE_DIR=... -D LIBRARY=...
-# -D LINKER=... -D WORK_DIR=...
+# -D LINKER=... -D WORK_DIR=... [-D LINK_FLAGS=...]: the build's own link flags, which bring the
+# runtime of a library built with sanitizers.
 if(LANGUAGE STREQUAL "C")
   set(standards -std=c99 -std=gnu99)
   set(language_flag -xc)
@@ -10,6 +11,7 @@ else()
   set(standards -std=c++17 -std=c++20)
   set(language_flag -xc++)
 endif()
+separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 # A shared library is found again at run time.
 get_filename_component(library_dir "${LIBRARY}" DIRECTORY)
@@ -33,7 +35,8 @@ foreach(standard IN LISTS standards)
         continue()
       endif()
       execute_process(
-        COMMAND "${LINKER}" "${object}" "${LIBRARY}" "-Wl,-rpath,${library_dir}" -pthread -o "${program}"
+        COMMAND "${LINKER}" ${link_flags} "${object}" "${LIBRARY}" "-Wl,-rpath,${library_dir}" -pthread
+                -o "${program}"
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
       if(NOT result EQUAL 0)
         string(APPEND failures "\n${variant}: does not link:\n${out}")
