@@ -94,11 +94,13 @@ TEST(Renderer, MapsEveryColourAndAttributeBitToItsSgr) {
         {0x04, "\x1b[31m"}, {0x05, "\x1b[35m"}, {0x06, "\x1b[33m"}, {0x07, ""},
         {0x08, "\x1b[90m"}, {0x09, "\x1b[94m"}, {0x0A, "\x1b[92m"}, {0x0B, "\x1b[96m"},
         {0x0C, "\x1b[91m"}, {0x0D, "\x1b[95m"}, {0x0E, "\x1b[93m"}, {0x0F, "\x1b[97m"},
-        // Backgrounds under light grey: black is the default, bit 7 the bright ones.
-        {0x17, "\x1b[44m"}, {0x27, "\x1b[42m"}, {0x37, "\x1b[46m"}, {0x47, "\x1b[41m"},
-        {0x57, "\x1b[45m"}, {0x67, "\x1b[43m"}, {0x77, "\x1b[47m"}, {0x87, "\x1b[100m"},
-        {0x97, "\x1b[104m"}, {0xA7, "\x1b[102m"}, {0xB7, "\x1b[106m"}, {0xC7, "\x1b[101m"},
-        {0xD7, "\x1b[105m"}, {0xE7, "\x1b[103m"}, {0xF7, "\x1b[107m"},
+        // Backgrounds under light grey: black is the default, bit 7 the bright ones;
+        // on a colour, light grey is itself.
+        {0x17, "\x1b[37;44m"}, {0x27, "\x1b[37;42m"}, {0x37, "\x1b[37;46m"},
+        {0x47, "\x1b[37;41m"}, {0x57, "\x1b[37;45m"}, {0x67, "\x1b[37;43m"},
+        {0x77, "\x1b[37;47m"}, {0x87, "\x1b[37;100m"}, {0x97, "\x1b[37;104m"},
+        {0xA7, "\x1b[37;102m"}, {0xB7, "\x1b[37;106m"}, {0xC7, "\x1b[37;101m"},
+        {0xD7, "\x1b[37;105m"}, {0xE7, "\x1b[37;103m"}, {0xF7, "\x1b[37;107m"},
         // Both, and the bits beyond the colours.
         {0x1F, "\x1b[97;44m"}, {0x4E, "\x1b[93;41m"}, {0x70, "\x1b[30;47m"},
         {0x8007, "\x1b[4m"}, {0x4007, "\x1b[7m"}, {0xC01F, "\x1b[4;7;97;44m"},
@@ -123,10 +125,10 @@ TEST(Renderer, ChangesColourBySgrOfTheChangesOrByResetWhicheverIsShorter) {
         {0x1E, 0x1F, "\x1b[97m"},      // one change beats 0;97;44
         {0x8007, 0x0007, "\x1b[m"},    // reset beats 24
         {0x8001, 0x0001, "\x1b[24m"},  // 24 beats 0;34
-        {0x4017, 0x0017, "\x1b[27m"},  // 27 beats 0;44
+        {0x4017, 0x0017, "\x1b[27m"},  // 27 beats 0;37;44
         {0x17, 0x71, "\x1b[34;47m"},   // both colours
         {0x9C, 0x1C, "\x1b[44m"},      // bright background back to normal
-        {0x01, 0x17, "\x1b[0;44m"},    // reset and set beats 39;44
+        {0x01, 0x17, "\x1b[37;44m"},   // the changes beat 0;37;44
         {0x0E, 0x0E, ""},              // same attribute: nothing between the cells
     };
     for (const Case &c : cases) {
@@ -377,7 +379,7 @@ Look expected_look(const Cell &cell, bool utf8) {
         l.text.assign(1, '?');
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // DOS colour -> ANSI colour
     int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x0F;
-    l.fg = fg == 7 ? 39 : (fg & 8 ? 90 : 30) + ansi[fg & 7];
+    l.fg = fg == 7 && bg == 0 ? 39 : (fg & 8 ? 90 : 30) + ansi[fg & 7];
     l.bg = bg == 0 ? 49 : (bg & 8 ? 100 : 40) + ansi[bg & 7];
     l.underline = (cell.attr & 0x8000) != 0;
     l.reverse = (cell.attr & 0x4000) != 0;

@@ -63,11 +63,13 @@ void append_csi(std::string &out, int n, char final_byte) {
 // DOS keeps blue in bit 0 and red in bit 2, ANSI the other way round.
 int ansi_colour(int dos) { return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2); }
 
-// SGR code of the attribute's foreground: light grey is the terminal's default.
+// SGR code of the attribute's foreground: light grey on black is the terminal's default
+// foreground; on another background it is light grey itself, which keeps its contrast with
+// that background whatever the terminal's own colours are.
 int foreground_code(WORD attr) {
     int c = attr & 0x0F;
     if (c == 0x07)
-        return 39;
+        return (attr & 0xF0) == 0 ? 39 : 37;
     return (c & 0x08 ? 90 : 30) + ansi_colour(c);
 }
 

@@ -28,15 +28,17 @@ expect_colours() {
 }
 fg="${E}[30mx${E}[34mx${E}[32mx${E}[36mx${E}[31mx${E}[35mx${E}[33mx${E}[39mx${E}[90mx${E}[94mx${E}[92mx${E}[96mx${E}[91mx${E}[95mx${E}[93mx${E}[97mx${E}[39m"
 expect_colours 10 "${fg}    ${E}[4munder${E}[0m${E}[39m${E}[49m"
-expect_colours 11 "${E}[30m${E}[44m$(echo "$fg" | cut -c6-)${E}[49m    ${E}[7mreverse${E}[0m${E}[39m${E}[49m"
-expect_colours 12 "${E}[30m${E}[42m$(echo "$fg" | cut -c6-)${E}[49m    ${E}[4;7m${E}[93m${E}[44mboth${E}[0m${E}[39m${E}[49m"
-expect_colours 25 "${E}[30m${E}[107m$(echo "$fg" | cut -c6-)${E}[49m"
+# On a background light grey is itself; the rows below start black on their colour.
+on_colour=$(printf '%s\n' "$fg" | sed "s/${E}\[39mx/${E}[37mx/" | cut -c6-)
+expect_colours 11 "${E}[30m${E}[44m${on_colour}${E}[49m    ${E}[7mreverse${E}[0m${E}[39m${E}[49m"
+expect_colours 12 "${E}[30m${E}[42m${on_colour}${E}[49m    ${E}[4;7m${E}[93m${E}[44mboth${E}[0m${E}[39m${E}[49m"
+expect_colours 25 "${E}[30m${E}[107m${on_colour}${E}[49m"
 for row in 13 14 15 16 17 18 19 20 21 22 23 24; do
     case $row in
     13) bg=46 ;; 14) bg=41 ;; 15) bg=45 ;; 16) bg=43 ;; 17) bg=47 ;; 18) bg=100 ;;
     19) bg=104 ;; 20) bg=102 ;; 21) bg=106 ;; 22) bg=101 ;; 23) bg=105 ;; 24) bg=103 ;;
     esac
-    expect_colours $row "${E}[30m${E}[${bg}m$(echo "$fg" | cut -c6-)${E}[49m"
+    expect_colours $row "${E}[30m${E}[${bg}m${on_colour}${E}[49m"
 done
 
 [ "$(cursor)" = "40,12 1" ] || fail "cursor at $(cursor), not 40,12 shown"
