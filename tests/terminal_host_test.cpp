@@ -370,6 +370,16 @@ TEST(TerminalHost, TimedWaitsRunOutOrEndWithAKeyAndKeysAreReadWhileTheProgramCom
     EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
 
+TEST(TerminalHost, ARecordAnotherThreadQueuesEndsAWaitAtOnce) {
+    PtyProbe probe("queued");
+    ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
+    EXPECT_NE(probe.log().find("wait signalled after less than 5 s key q"), std::string::npos)
+        << probe.log();
+    int status = probe.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(TerminalHost, AfterAHangUpTheWaitReturnsAndTheCountFails) {
     PtyProbe probe("nokeys");
     ASSERT_TRUE(probe.wait_for_log("ready console-input yes")) << probe.log();

@@ -45,6 +45,9 @@ public:
     // Queues what the input has delivered so far, without waiting, so that a count or a key
     // test sees keys already typed.
     virtual void take_in_input(Console &) {}
+    // Called when the program itself has queued input records, so that a thread waiting for
+    // input sees them.
+    virtual void input_queued(Console &) {}
 };
 
 struct InputModeDefaults {

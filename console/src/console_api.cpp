@@ -583,6 +583,8 @@ BOOL WriteConsoleInputA(HANDLE input, const INPUT_RECORD *records, DWORD length,
         return fail(ERROR_INVALID_PARAMETER);
     Call call(c);
     c->input.insert(c->input.end(), records, records + length);
+    if (length > 0 && c->host)
+        c->host->input_queued(*c);
     *written = length;
     return TRUE;
 }

@@ -359,6 +359,9 @@ public:
             wake_.notify();
     }
 
+    // Records another thread of the program queued end a wait as keys do.
+    void input_queued(Console &) override { input_arrived(); }
+
     DWORD wait_for_input(Console &c, std::unique_lock<std::mutex> &lock,
                          DWORD milliseconds) override {
         if (finished_ || in_fd_ < 0)

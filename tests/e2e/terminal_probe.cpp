@@ -16,6 +16,7 @@
 //                              console calls without pause
 //   terminal_probe timed LOG   a timed-out wait, a wait a key ends, then computing (Ctrl+C
 //                              interrupts)
+//   terminal_probe queued LOG  a wait that a record queued by another thread ends
 //   terminal_probe order LOG   checks that text written just before a console call is in the
 //                              console before that call acts
 //
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -277,6 +279,33 @@ int timed() {
     return 0;
 }
 
+int queued() {
+    HANDLE input = in();
+    raw_input();
+    note("ready");
+    std::thread other([input] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.uChar.AsciiChar = 'q';
+        DWORD written = 0;
+        WriteConsoleInputA(input, &record, 1, &written);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    DWORD wait = WaitForSingleObject(input, 10000);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    other.join();
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    note("wait %s after %s key %c", wait == WAIT_OBJECT_0 ? "signalled" : "other",
+         waited.count() < 5000 ? "less than 5 s" : "5 s or more", key.uChar.AsciiChar);
+    note("done");
+    return 0;
+}
+
 // Standard output flushed, then at once a cell written over the first character printed:
 // the cell shows the console call's character only when the printed text came first.
 int order() {
@@ -305,7 +334,7 @@ int main(int argc, char **argv) {
         {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
         {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
         {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
-        {"timed", timed},
+        {"timed", timed}, {"queued", queued},
     };
     return probe::run(argc, argv, modes);
 }
