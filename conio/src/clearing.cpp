@@ -8,14 +8,16 @@
 
 namespace conio {
 
+void fill_blanks(COORD start, DWORD count, int attribute) {
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(hStdout, ' ', count, start, &written);
+    FillConsoleOutputAttribute(hStdout, static_cast<WORD>(attribute), count, start, &written);
+}
+
 namespace {
 
 void blank_cells(int X, int Y, int count) {
-    const COORD start = console_position(X, Y);
-    DWORD written = 0;
-    FillConsoleOutputCharacterA(hStdout, ' ', static_cast<DWORD>(count), start, &written);
-    FillConsoleOutputAttribute(hStdout, static_cast<WORD>(state.attribute),
-                               static_cast<DWORD>(count), start, &written);
+    fill_blanks(console_position(X, Y), static_cast<DWORD>(count), state.attribute);
 }
 
 // The absolute row of the remembered cursor.

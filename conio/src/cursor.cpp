@@ -8,7 +8,7 @@
 namespace conio {
 
 void gotoxy_abs(int X, int Y) {
-    COORD position = {static_cast<SHORT>(X), static_cast<SHORT>(Y + screen_info.srWindow.Top)};
+    const COORD position = console_position(X, Y);
     SetConsoleCursorPosition(hStdout, position);
     trace_entry("gotoxy_abs", "x %d, y %d", static_cast<int>(position.X),
                 static_cast<int>(position.Y));

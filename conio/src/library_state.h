@@ -48,6 +48,11 @@ void trace_entry(const char *tag, const char *format, ...)
 #endif
     ;
 
+// The console position of absolute coordinates (X, Y), both parts cut to 16 bits.
+inline COORD console_position(int X, int Y) {
+    return {static_cast<SHORT>(X), static_cast<SHORT>(Y + screen_info.srWindow.Top)};
+}
+
 // Absolute coordinates: X the buffer column, Y the row counted from the top of the visible
 // console window.
 void gotoxy_abs(int X, int Y);

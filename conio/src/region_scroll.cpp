@@ -10,25 +10,9 @@
 // console would cut it.
 #include "screen_output.h"
 
-#include <algorithm>
-
 namespace conio {
 
 namespace {
-
-// The region in console positions, cut to the screen buffer; false when nothing is left.
-bool region_in_buffer(int left, int top, int right, int bottom, SMALL_RECT &region) {
-    const long long offset = screen_info.srWindow.Top;
-    const long long l = std::max<long long>(left, 0);
-    const long long t = std::max<long long>(top + offset, 0);
-    const long long r = std::min<long long>(right, screen_info.dwSize.X - 1);
-    const long long b = std::min<long long>(bottom + offset, screen_info.dwSize.Y - 1);
-    if (r < l || b < t)
-        return false;
-    region = {static_cast<SHORT>(l), static_cast<SHORT>(t), static_cast<SHORT>(r),
-              static_cast<SHORT>(b)};
-    return true;
-}
 
 CHAR_INFO blank_cell(int attribute) {
     CHAR_INFO fill;
@@ -38,20 +22,14 @@ CHAR_INFO blank_cell(int attribute) {
     return fill;
 }
 
-void blank_row(const SMALL_RECT &row, int attribute) {
-    const DWORD count = static_cast<DWORD>(row.Right - row.Left + 1);
-    const COORD start = {row.Left, row.Top};
-    DWORD written = 0;
-    FillConsoleOutputCharacterA(hStdout, ' ', count, start, &written);
-    FillConsoleOutputAttribute(hStdout, static_cast<WORD>(attribute), count, start, &written);
-}
-
 void scroll_region(int left, int top, int right, int bottom, int attribute, bool up) {
+    const long long offset = screen_info.srWindow.Top;
     SMALL_RECT region;
-    if (!region_in_buffer(left, top, right, bottom, region))
+    if (!clip_to_buffer(left, top + offset, right, bottom + offset, region))
         return;
     if (region.Top == region.Bottom) {
-        blank_row(region, attribute);
+        fill_blanks({region.Left, region.Top}, static_cast<DWORD>(region.Right - region.Left + 1),
+                    attribute);
         return;
     }
     SMALL_RECT source = region;

@@ -17,7 +17,6 @@
 // return -1, movetext 0, and nothing is touched.
 #include "screen_output.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,14 +60,7 @@ Shape shape_of(const Block &b, std::size_t &bytes) {
 
 // The part of the block inside the screen buffer; false when there is none.
 bool part_in_buffer(const Block &b, SMALL_RECT &region) {
-    const long long l = std::max(b.left, 0LL), t = std::max(b.top, 0LL);
-    const long long r = std::min<long long>(b.right, screen_info.dwSize.X - 1);
-    const long long bottom = std::min<long long>(b.bottom, screen_info.dwSize.Y - 1);
-    if (r < l || bottom < t)
-        return false;
-    region = {static_cast<SHORT>(l), static_cast<SHORT>(t), static_cast<SHORT>(r),
-              static_cast<SHORT>(bottom)};
-    return true;
+    return clip_to_buffer(b.left, b.top, b.right, b.bottom, region);
 }
 
 std::unique_ptr<CHAR_INFO[]> scratch_cells(const SMALL_RECT &region) {

@@ -24,8 +24,6 @@ public:
     // Whether standard input / the given standard output stream (1 or 2) is this console.
     virtual bool input_is_console() const = 0;
     virtual bool output_is_console(int fd) const = 0;
-    // Whether a drawing or reading thread shares the console, so calls must lock it.
-    virtual bool threaded() const { return false; }
     // Called at the start of every console call: take in what the program wrote to its
     // standard streams before it, so both stay in order.
     virtual void before_call(Console &) {}

@@ -124,8 +124,6 @@ Console *console_for(HANDLE handle, bool for_input) {
     return c;
 }
 
-void set_last_error(DWORD code) { last_error = code; }
-
 } // namespace registry
 
 using registry::console_for;

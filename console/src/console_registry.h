@@ -22,8 +22,6 @@ void install(std::unique_ptr<Console> console);
 // of the console's input (for_input) or of its screen buffer.
 Console *console_for(HANDLE handle, bool for_input);
 
-void set_last_error(DWORD code);
-
 } // namespace wincon::registry
 
 namespace wincon {

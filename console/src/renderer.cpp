@@ -12,6 +12,7 @@
 #include "renderer.h"
 
 #include "cp437.h"
+#include "decimal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,18 +32,6 @@ int digits(int n) {
         ++d;
     }
     return d;
-}
-
-char *put_number(char *p, int n) {
-    char tmp[12];
-    int len = 0;
-    do {
-        tmp[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (len > 0)
-        *p++ = tmp[--len];
-    return p;
 }
 
 void append_number(std::string &out, int n) {

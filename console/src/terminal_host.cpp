@@ -298,7 +298,6 @@ public:
     bool output_is_console(int fd) const override {
         return (fd == 1 || fd == 2) && is_console_[fd];
     }
-    bool threaded() const override { return true; }
     bool input_alive() const override { return input_alive_; }
 
     void before_call(Console &c) override {

@@ -7,6 +7,8 @@
 // handlers touch nothing else, so that they stay async-signal-safe.
 #include "terminal_modes.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -83,19 +85,6 @@ void write_all(int fd, const char *p, std::size_t n) {
         p += w;
         n -= static_cast<std::size_t>(w);
     }
-}
-
-// Appends the decimal digits of v (v >= 0) at p; returns the end.
-char *put_number(char *p, int v) {
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v > 0);
-    while (n > 0)
-        *p++ = digits[--n];
-    return p;
 }
 
 // The prepared bytes, then the cursor moved to its cell.
