@@ -8,6 +8,7 @@
 #include "console_registry.h"
 #include "headless_console.h"
 #include "library_state.h"
+#include "us_layout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,18 +44,7 @@ INPUT_RECORD key_record(bool down, const Keystroke &k) {
     return r;
 }
 
-// The US layout's keys for the punctuation characters, with the Shift they need.
-struct Punctuation {
-    char plain, shifted;
-    WORD vk;
-};
-constexpr Punctuation kPunctuation[] = {
-    {'`', '~', 0xC0}, {'-', '_', 0xBD}, {'=', '+', 0xBB},  {'[', '{', 0xDB},
-    {']', '}', 0xDD}, {'\\', '|', 0xDC}, {';', ':', 0xBA}, {'\'', '"', 0xDE},
-    {',', '<', 0xBC}, {'.', '>', 0xBE}, {'/', '?', 0xBF},
-};
-// What Shift makes of the digits 0 to 9.
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+using us_layout::shifted_digits;
 
 char ch(int c) { return static_cast<char>(static_cast<unsigned char>(c)); }
 // The virtual-key code of a named key, a letter or a digit.
@@ -96,9 +86,9 @@ Keystroke keystroke_for(unsigned char c) {
     if (c >= '0' && c <= '9')
         return {c, ch(c), 0};
     for (int d = 0; d < 10; ++d)
-        if (kShiftedDigits[d] == ch(c))
+        if (shifted_digits[d] == ch(c))
             return {static_cast<WORD>('0' + d), ch(c), SHIFT_PRESSED};
-    for (const Punctuation &p : kPunctuation) {
+    for (const us_layout::PunctuationKey &p : us_layout::punctuation) {
         if (p.plain == ch(c))
             return {p.vk, ch(c), 0};
         if (p.shifted == ch(c))
@@ -122,7 +112,7 @@ bool character_for(int key, int modifiers, char &out) {
         return true;
     }
     if (key >= '0' && key <= '9') {
-        out = ctrl ? 0 : shift ? kShiftedDigits[key - '0'] : ch(key);
+        out = ctrl ? 0 : shift ? shifted_digits[key - '0'] : ch(key);
         return true;
     }
     switch (key) {

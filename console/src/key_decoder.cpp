@@ -10,6 +10,7 @@
 #include "key_decoder.h"
 
 #include "cp437.h"
+#include "us_layout.h"
 
 #include <algorithm>
 #include <limits>
@@ -58,19 +59,6 @@ constexpr Key digit_key(char d) {
     return {static_cast<WORD>(d), static_cast<WORD>(d == '0' ? 0x0B : d - '0' + 1)};
 }
 
-// The US layout's punctuation keys: their unshifted and shifted characters.
-struct Punctuation {
-    char plain, shifted;
-    Key key;
-};
-constexpr Punctuation punctuation[] = {
-    {';', ':', {0xBA, 0x27}},  {'=', '+', {0xBB, 0x0D}}, {',', '<', {0xBC, 0x33}},
-    {'-', '_', {0xBD, 0x0C}},  {'.', '>', {0xBE, 0x34}}, {'/', '?', {0xBF, 0x35}},
-    {'`', '~', {0xC0, 0x29}},  {'[', '{', {0xDB, 0x1A}}, {'\\', '|', {0xDC, 0x2B}},
-    {']', '}', {0xDD, 0x1B}},  {'\'', '"', {0xDE, 0x28}},
-};
-constexpr char shifted_digits[] = ")!@#$%^&*(";
-
 // The key that types a printable ASCII character on the US layout.
 Stroke ascii_stroke(unsigned char c) {
     if (c >= 'a' && c <= 'z')
@@ -82,13 +70,13 @@ Stroke ascii_stroke(unsigned char c) {
     if (c == ' ')
         return {key_space, c};
     for (int d = 0; d < 10; ++d)
-        if (shifted_digits[d] == c)
+        if (us_layout::shifted_digits[d] == c)
             return {digit_key(static_cast<char>('0' + d)), c, shift};
-    for (const Punctuation &p : punctuation) {
+    for (const us_layout::PunctuationKey &p : us_layout::punctuation) {
         if (p.plain == c)
-            return {p.key, c};
+            return {{p.vk, p.scan}, c};
         if (p.shifted == c)
-            return {p.key, c, shift};
+            return {{p.vk, p.scan}, c, shift};
     }
     return {{0, 0}, c};
 }
