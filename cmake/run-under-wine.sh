@@ -17,6 +17,8 @@ for arg in "$@"; do
   quoted="$quoted '$(printf '%s' "$arg" | sed "s/'/'\\\\''/g")'"
   case "$arg" in --gtest_output=xml:*) report=${arg#--gtest_output=xml:} ;; esac
 done
+# A report left by an earlier run must not stand for this one.
+[ -z "$report" ] || rm -f "$report"
 socket="conio-wine-$$"
 status=$(mktemp)
 trap 'rm -f "$status"' EXIT

@@ -37,11 +37,11 @@ DWORD modifier_flag(WORD vk) {
 
 // Checks the records from `from` on and returns how many keystrokes they hold.
 std::size_t check_keystrokes(const std::vector<INPUT_RECORD> &r, std::size_t from) {
+    for (std::size_t j = from; j < r.size(); ++j)
+        check(r[j].EventType == KEY_EVENT && r[j].Event.KeyEvent.wRepeatCount == 1,
+              "not a key record with repeat count 1");
     std::size_t count = 0, i = from;
     while (i < r.size()) {
-        for (std::size_t j = i; j < r.size(); ++j)
-            check(r[j].EventType == KEY_EVENT && r[j].Event.KeyEvent.wRepeatCount == 1,
-                  "not a key record with repeat count 1");
         DWORD state = 0;
         WORD held[3];
         int held_count = 0;

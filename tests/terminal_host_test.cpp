@@ -44,7 +44,7 @@ protected:
         capture.stop();
         close(target);
     }
-    // Everything captured until `want` bytes came or a second passed.
+    // Everything captured until `want` bytes came or five seconds passed.
     std::string drain_until(std::size_t want) {
         std::string got;
         auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);

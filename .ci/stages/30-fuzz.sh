@@ -7,8 +7,10 @@ cd "$(dirname "$0")/../.."
 . .ci/sanitized-build.sh
 seconds=${CONIO_FUZZ_SECONDS:-60}
 sanitized_build clang
+fuzzed=0
 for target in build-clang/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
+  fuzzed=$((fuzzed + 1))
   corpus=$(mktemp -d)
   name=$(basename "$target")
   # A target's dictionary of input pieces, where it has one: fuzz/NAME.dict.
@@ -26,3 +28,8 @@ for target in build-clang/fuzz/*_fuzz; do
   grep -E '^(Done|stat::)' "$corpus.log"
   rm -rf "$corpus" "$corpus.log"
 done
+# A build that made no fuzz target at all fuzzed nothing: that is no pass.
+if ((fuzzed == 0)); then
+  echo "no fuzz target was built" >&2
+  exit 1
+fi

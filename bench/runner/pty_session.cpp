@@ -61,10 +61,8 @@ bool PtySession::read_once(int timeout_ms) {
     if (closed_)
         return false;
     pollfd p{master_, POLLIN, 0};
-    int r = poll(&p, 1, timeout_ms);
-    if (r < 0 && errno == EINTR)
-        return true;
-    if (r <= 0)
+    // Interrupted or timed out alike: nothing read this time.
+    if (poll(&p, 1, timeout_ms) <= 0)
         return true;
     ssize_t n = read(master_, buffer_.data(), buffer_.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN))

@@ -412,7 +412,7 @@ void ScreenModel::set_mode(bool on) {
         case 1049:
             if (on && !alternate_on_) {
                 if (mode == 1049)
-                    saved_ = {x_, y_, pen_};
+                    save_cursor();
                 alternate_on_ = true;
                 used_alternate_ = true;
                 if (mode != 47)
@@ -421,12 +421,8 @@ void ScreenModel::set_mode(bool on) {
                 alternate_left_ = alternate_;
                 alternate_left_valid_ = true;
                 alternate_on_ = false;
-                if (mode == 1049) {
-                    x_ = saved_.x;
-                    y_ = saved_.y;
-                    pen_ = saved_.pen;
-                    clamp_cursor();
-                }
+                if (mode == 1049)
+                    restore_cursor();
             }
             break;
         default:

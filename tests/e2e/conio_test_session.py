@@ -204,6 +204,9 @@ def run_wine(runner, feeder, program, work):
         return {}, None, ["the key feeder wrote no screens (runner status %d)" % proc.returncode]
     screens, status, error = read_dump(dump)
     failures = ["key feeder: " + error] if error else []
+    if status is None and not error:
+        # The feeder ended before conio-test did (it crashed, or was killed).
+        failures.append("the key feeder wrote no exit status (runner status %d)" % proc.returncode)
     return screens, status, failures
 
 

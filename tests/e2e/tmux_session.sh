@@ -37,9 +37,9 @@ fail() {
     exit 1
 }
 
-# Starts the probe in a fresh 80x25 pane: `run_probe MODE [shell redirections]`, with the
-# variables in PROBE_ENV set for it. The pane's shell records the terminal's modes before and
-# after, and the probe's exit status.
+# Starts the probe in a fresh pane (80x25, or PANE_COLS x PANE_ROWS):
+# `run_probe MODE [shell redirections]`, with the variables in PROBE_ENV set for it. The pane's
+# shell records the terminal's modes before and after, and the probe's exit status.
 run_probe() {
     mode=$1
     shift

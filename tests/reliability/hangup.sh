@@ -12,7 +12,7 @@ pid=$(sed -n 's/^ready //p' "$WORK/log")
 tmux_ kill-server
 wait_for_log done
 grep -qx "getch -1" "$WORK/log" || fail "getch did not return -1"
-line=$(grep '^failed ' "$WORK/log")
+line=$(grep '^failed ' "$WORK/log") || fail "no line on the failed input operations"
 case $line in
 "failed 3000 of 3000, cgets '', cscanf -1, cpu-ms "*) ;;
 *) fail "after the hang-up: $line" ;;
