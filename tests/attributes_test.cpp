@@ -4,8 +4,6 @@
 #include <conio.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace fixture;
@@ -74,23 +72,16 @@ TEST_F(AttributesTest, CursorTypesSetShapesTheConsoleAccepts) {
 }
 
 TEST_F(AttributesTest, TextmodeChangesNothingAndSaysSoInTheTrace) {
-    const std::string path = testing::TempDir() + "conio_textmode_trace.txt";
-    const std::string setting = "1," + path;
-    set_env("ZQCONIO", setting.c_str());
+    const TraceFile trace;
+    trace.start();
     gettextinfo(nullptr);
     textmode(C40);
     text_info ti;
     gettextinfo(&ti);
     EXPECT_EQ(ti.currmode, C80);
-    conio::reset_for_testing(); // closes the trace file
-    set_env("ZQCONIO", nullptr);
-    std::ifstream file(path);
-    std::stringstream trace;
-    trace << file.rdbuf();
-    EXPECT_NE(trace.str().find("\ntextmode(): textmode not implemented\n"), std::string::npos)
-        << trace.str();
-    file.close();
-    std::remove(path.c_str());
+    const std::string traced = trace.text();
+    EXPECT_NE(traced.find("\ntextmode(): textmode not implemented\n"), std::string::npos)
+        << traced;
 }
 
 TEST_F(AttributesTest, DelaySleeps) {

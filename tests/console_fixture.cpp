@@ -1,7 +1,11 @@
 #include "console_fixture.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace fixture {
 
@@ -169,6 +173,32 @@ HANDLE non_console_handle() {
 #else
     return reinterpret_cast<HANDLE>(std::intptr_t{0x4242});
 #endif
+}
+
+TraceFile::TraceFile() {
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    path_ = "conio_trace_" + name + ".txt";
+}
+
+TraceFile::~TraceFile() {
+    conio::reset_for_testing();
+    set_env("ZQCONIO", nullptr);
+    std::remove(path_.c_str());
+}
+
+void TraceFile::start() const { set_env("ZQCONIO", ("1," + path_).c_str()); }
+
+std::string TraceFile::text() const {
+    conio::reset_for_testing();
+    set_env("ZQCONIO", nullptr);
+    std::ifstream in(path_); // text mode, as the trace is written
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 void set_env(const char *name, const char *value) {

@@ -74,6 +74,23 @@ HANDLE non_console_handle();
 // Sets or clears an environment variable for the rest of the process.
 void set_env(const char *name, const char *value);
 
+// A trace file of the running test's own (tests may run at once, each in a process of its own,
+// in one directory), removed with the object.
+class TraceFile {
+public:
+    TraceFile();
+    ~TraceFile();
+    TraceFile(const TraceFile &) = delete;
+    TraceFile &operator=(const TraceFile &) = delete;
+    // Sets ZQCONIO so that the library, once it starts, traces into the file.
+    void start() const;
+    // Stops the library (which closes the file), clears ZQCONIO and returns what was traced.
+    std::string text() const;
+
+private:
+    std::string path_;
+};
+
 } // namespace fixture
 
 // A fresh console and a library that has not started yet.

@@ -6,8 +6,6 @@
 #include <conio.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 using namespace fixture;
 
@@ -79,17 +77,12 @@ TEST_F(Cscanf, ExtendedKeyReadsAsItsVirtualKeyCode) {
 }
 
 TEST_F(Cscanf, TracesEveryKeyReadAndPushedBack) {
-    const char *path = "conio_cscanf_trace.txt";
-    set_env("ZQCONIO", (std::string("1,") + path).c_str());
+    const TraceFile trace;
+    trace.start();
     queue_text("4 ");
     int value = 0;
     EXPECT_EQ(cscanf("%d", &value), 1);
-    conio::reset_for_testing(); // closes the trace file
-    set_env("ZQCONIO", nullptr);
-    std::stringstream trace;
-    trace << std::ifstream(path).rdbuf();
-    std::remove(path);
-    const std::string text = trace.str();
+    const std::string text = trace.text();
     const size_t first = text.find("_scan_getche(): '4'/52\n");
     const size_t second = text.find("_scan_getche(): ' '/32\n");
     const size_t back = text.find("_scan_ungetch(): ' '/32\n");

@@ -4,7 +4,6 @@
 #include "console_fixture.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #ifndef _WIN32
@@ -240,8 +239,8 @@ TEST(KeyInputRedirected, InputThatIsNoConsoleGivesMinusOneAtOnce) {
 
 // Every entry of the key input, in the format of the trace.
 TEST_F(KeyInput, TraceEntries) {
-    const char *file = "keyboard_trace.txt";
-    set_env("ZQCONIO", (std::string("1,") + file).c_str());
+    const TraceFile trace;
+    trace.start();
     gettextinfo(nullptr);
     queue(key_record(false, 'Q', 'q'));
     queue(mouse_record());
@@ -254,16 +253,11 @@ TEST_F(KeyInput, TraceEntries) {
     queue(key_record(true, 'A', static_cast<char>(0x82), SHIFT_PRESSED));
     EXPECT_EQ(zq_kbhit(), 1);
     EXPECT_EQ(getch(), -126);
-    conio::reset_for_testing(); // closes the trace file
-    set_env("ZQCONIO", nullptr);
-
-    std::ifstream trace(file);
+    std::istringstream traced(trace.text());
     std::vector<std::string> lines;
-    for (std::string line; std::getline(trace, line);)
+    for (std::string line; std::getline(traced, line);)
         if (line.rfind("conio_init", 0) != 0)
             lines.push_back(line);
-    trace.close();
-    std::remove(file);
     const std::string expected[] = {
         "getch(): 2: key down, ASCII 122, VK 0x5A, kbhit_count 0 (time ",
         "getch(): ungot 'u'/117",

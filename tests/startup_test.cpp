@@ -4,19 +4,10 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 using namespace fixture;
 
 namespace {
-
-std::string read_file(const char *path) {
-    std::ifstream in(path); // text mode, as the trace is written
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every test starts with no trace configured; a test that sets ZQCONIO clears it again.
 class Startup : public ConsoleTest {
@@ -25,24 +16,13 @@ protected:
         set_env("ZQCONIO", nullptr);
         ConsoleTest::SetUp();
     }
-    void TearDown() override {
-        ConsoleTest::TearDown();
-        set_env("ZQCONIO", nullptr);
-        std::remove(trace_path);
-    }
     // Starts the library with the trace going to a file and returns what it wrote.
     std::string trace_of(void (*run)()) {
-        set_env("ZQCONIO", (std::string("1,") + trace_path).c_str());
+        trace.start();
         run();
-        conio::reset_for_testing(); // closes the trace file
-        return read_file(trace_path);
+        return trace.text();
     }
-    // A file of the test's own: the tests may run at once, each in a process of its own, in
-    // the same directory, and each removes its file at the end.
-    const std::string trace_file = std::string("conio_startup_trace_") +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                   ".txt";
-    const char *const trace_path = trace_file.c_str();
+    TraceFile trace;
 };
 
 TEST_F(Startup, FillsTheRecordFromTheConsole) {
@@ -97,7 +77,7 @@ TEST_F(Startup, WindowFarDownATallBuffer) {
 TEST_F(Startup, BadHandlesLeaveTheLibraryUnstartedAndItTriesAgain) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     SetStdHandle(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE);
-    set_env("ZQCONIO", (std::string("1,") + trace_path).c_str());
+    trace.start();
     text_info ti;
     gettextinfo(&ti);
     EXPECT_EQ(conio::started, 0);
@@ -107,15 +87,15 @@ TEST_F(Startup, BadHandlesLeaveTheLibraryUnstartedAndItTriesAgain) {
     gettextinfo(&ti);
     EXPECT_EQ(conio::started, 1);
     EXPECT_EQ(ti.winleft, 1);
-    conio::reset_for_testing();
     // One file, opened once: the first attempt's entry is still there.
-    std::string trace = read_file(trace_path);
+    const std::string traced = trace.text();
     // The handle as the format's unsigned long holds it: 32 bits on Windows, 64 elsewhere.
     std::string bad = std::to_string(
         static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(INVALID_HANDLE_VALUE)));
-    EXPECT_EQ(trace.find("conio_init(): Bad handles; hStdin " + bad + ", hStdout "), 0u) << trace;
-    EXPECT_NE(trace.find("\nconio_init(): winright 80, winbottom 25, curx 1, cury 1"), std::string::npos)
-        << trace;
+    EXPECT_EQ(traced.find("conio_init(): Bad handles; hStdin " + bad + ", hStdout "), 0u) << traced;
+    EXPECT_NE(traced.find("\nconio_init(): winright 80, winbottom 25, curx 1, cury 1"),
+              std::string::npos)
+        << traced;
 }
 
 TEST_F(Startup, RedirectedOutputStartsWithTheInitialRecordAndKeepsTheModes) {
@@ -123,7 +103,7 @@ TEST_F(Startup, RedirectedOutputStartsWithTheInitialRecordAndKeepsTheModes) {
     SetStdHandle(STD_OUTPUT_HANDLE, non_console_handle());
     DWORD before = 0, after = 0;
     GetConsoleMode(in(), &before);
-    set_env("ZQCONIO", (std::string("1,") + trace_path).c_str());
+    trace.start();
     text_info ti;
     gettextinfo(&ti);
     SetStdHandle(STD_OUTPUT_HANDLE, output);
@@ -134,17 +114,16 @@ TEST_F(Startup, RedirectedOutputStartsWithTheInitialRecordAndKeepsTheModes) {
     EXPECT_EQ(std::memcmp(&ti, &initial, sizeof ti), 0);
     gettextinfo(&ti); // not tried again, though the handle is good now
     EXPECT_EQ(ti.winleft, 0);
-    conio::reset_for_testing();
-    EXPECT_EQ(read_file(trace_path), "conio_init(): GetConsoleScreenBufferInfo() failed; code 6\n");
+    EXPECT_EQ(trace.text(), "conio_init(): GetConsoleScreenBufferInfo() failed; code 6\n");
 }
 
 TEST_F(Startup, TraceLinesAreTagColonMessage) {
-    std::string trace = trace_of([] {
+    const std::string traced = trace_of([] {
         gotoxy(5, 11);
         window(2, 3, 40, 20);
         wherex();
     });
-    EXPECT_EQ(trace, "conio_init(): winright 80, winbottom 25, curx 1, cury 1, max-x 80, max-y 25\n"
+    EXPECT_EQ(traced, "conio_init(): winright 80, winbottom 25, curx 1, cury 1, max-x 80, max-y 25\n"
                      "gotoxy_abs(): x 4, y 10\n"
                      "window(): x1 2, y1 3, x2 40, y2 20\n"
                      "gotoxy_abs(): x 1, y 2\n"
@@ -174,7 +153,7 @@ TEST_F(Startup, TraceSettings) {
 
 TEST_F(Startup, SecondStartTouchesNothing) {
     gettextinfo(nullptr);
-    set_env("ZQCONIO", (std::string("1,") + trace_path).c_str());
+    trace.start();
     SetConsoleCursorPosition(out(), {20, 20});
     text_info ti;
     gettextinfo(&ti);
