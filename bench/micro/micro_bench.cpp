@@ -75,11 +75,7 @@ BENCHMARK(BM_WindowScroll);
 void BM_PuttextFullScreen(benchmark::State &state) {
     fresh_console();
     static unsigned char cells[SCREEN_WIDTH * SCREEN_HEIGHT * 2];
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            cells[(y * SCREEN_WIDTH + x) * 2] = static_cast<unsigned char>(frame_char(0, x, y));
-            cells[(y * SCREEN_WIDTH + x) * 2 + 1] = static_cast<unsigned char>(frame_attribute(0, x, y));
-        }
+    frame_cells(0, cells);
     for (auto _ : state)
         benchmark::DoNotOptimize(puttext(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT, cells));
     state.SetItemsProcessed(state.iterations() * SCREEN_WIDTH * SCREEN_HEIGHT);

@@ -78,6 +78,16 @@ static inline int frame_attribute(int f, int x, int y) {
     return background << 4 | foreground;
 }
 
+/* Frame f as puttext takes it: character and attribute bytes, row by row. */
+static inline void frame_cells(int f, unsigned char cells[SCREEN_WIDTH * SCREEN_HEIGHT * 2]) {
+    unsigned char *cell = cells;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            *cell++ = (unsigned char)frame_char(f, x, y);
+            *cell++ = (unsigned char)frame_attribute(f, x, y);
+        }
+}
+
 /* Write i of the scattered writes: a position, a character and a colour on black. */
 struct scatter_write {
     int x, y;
