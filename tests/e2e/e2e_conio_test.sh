@@ -14,19 +14,15 @@ OLD_TEXT="shell text left from before"
 
 # The pane: some text from before, the terminal's modes around the program, its exit status;
 # then, once the screen has been read, a letter printed where the program left the cursor.
-cat >"$WORK/pane.sh" <<EOF
-printf '%s\n' '$OLD_TEXT'
-stty -a > "$WORK/stty.before"
-"$PROBE"
-echo \$? > "$WORK/status.tmp"
-stty -a > "$WORK/stty.after"
-mv "$WORK/status.tmp" "$WORK/status"
-while [ ! -e "$WORK/mark" ]; do sleep 0.05; done
-printf Z
-: > "$WORK/marked"
-exec sleep 600
+start_pane <<EOF
+before() { printf '%s\n' '$OLD_TEXT'; }
+run() { "$PROBE"; }
+finally() {
+    while [ ! -e "$WORK/mark" ]; do sleep 0.05; done
+    printf Z
+    : > "$WORK/marked"
+}
 EOF
-start_pane
 
 # The screen with its colours, trailing cells included, after a line with the cursor.
 capture() {
@@ -36,7 +32,6 @@ capture() {
 
 # Waits (up to 15 s) until the screen shows the text and has not changed for 100 ms; that
 # screen is left in $WORK/settled.
-E=$(printf '\033')
 wait_settled() {
     deadline=$(($(date +%s) + 15))
     last="" same=0
@@ -94,10 +89,8 @@ flags=$(tmux_ display-message -p -t e2e \
     '#{cursor_flag}#{wrap_flag}#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}#{insert_flag}#{origin_flag}')
 [ "$flags" = "11000000" ] || fail "terminal flags after exit: $flags, not 11000000"
 : >"$WORK/mark"
-for _ in $(seq 100); do
-    [ -e "$WORK/marked" ] && break
-    sleep 0.1
-done
+# Without the mark, the screen read next lacks the letter, and the check of the screens says so.
+wait_until 100 [ -e "$WORK/marked" ] || true
 wait_settled "Z"
 cp "$WORK/settled" "$WORK/mark.screen"
 

@@ -20,12 +20,6 @@ expect_row 8 "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√
 
 # Attributes: DOS colour order in ANSI order, intensity bright, light grey on black the
 # terminal's default colours, bit 7 a bright background, underscore and reverse video.
-E=$(printf '\033')
-expect_colours() {
-    got=$(screen_row_colours "$1")
-    want=$(printf '%s\n' "$2" | without_trailing_colours)
-    [ "$got" = "$want" ] || fail "row $1 colours: $(printf '%s' "$got" | cat -v)"
-}
 fg="${E}[30mx${E}[34mx${E}[32mx${E}[36mx${E}[31mx${E}[35mx${E}[33mx${E}[39mx${E}[90mx${E}[94mx${E}[92mx${E}[96mx${E}[91mx${E}[95mx${E}[93mx${E}[97mx${E}[39m"
 expect_colours 10 "${fg}    ${E}[4munder${E}[0m${E}[39m${E}[49m"
 # On a background light grey is itself; the rows below start black on their colour.
@@ -41,7 +35,7 @@ for row in 13 14 15 16 17 18 19 20 21 22 23 24; do
     expect_colours $row "${E}[30m${E}[${bg}m${on_colour}${E}[49m"
 done
 
-[ "$(cursor)" = "40,12 1" ] || fail "cursor at $(cursor), not 40,12 shown"
+expect_cursor 40,12
 
 tmux_ send-keys -t e2e x
 wait_for_exit

@@ -111,5 +111,5 @@ expect_exit_status 0
 expect_terminal_handed_back
 expect_row 1 "shell text left from before"
 # The console cursor never moved: the terminal's is left where the probe found it.
-[ "$(cursor)" = "0,1 1" ] || fail "cursor at $(cursor), not 0,1 shown"
+expect_cursor 0,1
 echo "ok"

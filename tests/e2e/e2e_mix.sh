@@ -20,9 +20,7 @@ expect_row 7 "from a child"
 expect_row 9 "in white on blue"
 # Printed without a line end, " after" reaches the console when the program waits for input.
 expect_row 10 "cputs here cprintf 42 after"
-E=$(printf '\033')
-[ "$(screen_row_colours 9)" = "${E}[97m${E}[44min white on blue" ] ||
-    fail "row 9 is not white on blue: $(screen_row_colours 9 | cat -v)"
+expect_colours 9 "${E}[97m${E}[44min white on blue"
 
 tmux_ send-keys -t e2e x
 wait_for_log ready 2
@@ -41,5 +39,6 @@ expect_exit_status 0
 expect_terminal_handed_back
 expect_row 24 "burst over"
 expect_row 25 "last words"
-[ "$(cursor)" = "10,24 1" ] || fail "cursor at $(cursor), not after the last words"
+# The cursor is left after the last words.
+expect_cursor 10,24
 echo "ok"

@@ -16,10 +16,7 @@ expect_terminal_handed_back
 expect_row 4 "  still here"
 # The shell's word on the signal comes where the console cursor was, in default colours.
 expect_row 7 "     Terminated"
-E=$(printf '\033')
-[ "$(screen_row_colours 4)" = "  ${E}[93m${E}[41mstill here" ] ||
-    fail "row 4 colours: $(screen_row_colours 4 | cat -v)"
-[ "$(screen_row_colours 7)" = "     Terminated" ] ||
-    fail "row 7 colours: $(screen_row_colours 7 | cat -v)"
-case $(cursor) in *" 1") ;; *) fail "the cursor is hidden" ;; esac
+expect_colours 4 "  ${E}[93m${E}[41mstill here"
+expect_colours 7 "     Terminated"
+expect_cursor shown
 echo "ok"

@@ -5,28 +5,22 @@
 PROBE=$1 WORK=$2
 . "$(dirname "$0")/tmux_session.sh"
 
-rm -f "$WORK/log" "$WORK/status"
-cat >"$WORK/pane.sh" <<PANE
-set -m
-stty -a > "$WORK/stty.before"
-"$PROBE" wait "$WORK/log"
-# Here while the probe is stopped: the shell has the terminal.
-stty -a > "$WORK/stty.stopped"
-while [ ! -f "$WORK/go" ]; do sleep 0.1; done
-fg
-echo \$? > "$WORK/status.tmp"
-stty -a > "$WORK/stty.after"
-mv "$WORK/status.tmp" "$WORK/status"
-exec sleep 600
+start_pane <<PANE
+before() { set -m; }
+run() {
+    "$PROBE" wait "$WORK/log"
+    # Here while the probe is stopped: the shell has the terminal.
+    stty -a > "$WORK/stty.stopped"
+    while [ ! -f "$WORK/go" ]; do sleep 0.1; done
+    fg
+}
 PANE
-start_pane
 wait_for_log ready
 wait_for_screen "still here"
 pid=$(sed -n 's/^ready //p' "$WORK/log")
 
 kill -TSTP "$pid"
-for _ in $(seq 100); do [ -f "$WORK/stty.stopped" ] && break; sleep 0.1; done
-[ -f "$WORK/stty.stopped" ] || fail "the probe did not stop"
+wait_until 100 [ -f "$WORK/stty.stopped" ] || fail "the probe did not stop"
 diff "$WORK/stty.before" "$WORK/stty.stopped" >&2 || fail "stopped, the terminal was not handed back"
 
 # Wipe the pane, so that only a repaint can bring the picture back.

@@ -7,17 +7,13 @@ PROBE=$1 WORK=$2
 
 run_probe bulk
 wait_for_log ready
-# Far more than the other scenarios need, for builds with sanitizers on a small machine.
-for _ in $(seq 1200); do
-    [ -f "$WORK/status" ] && break
-    sleep 0.1
-done
-wait_for_exit
+# 130 s, far more than the other scenarios need, for builds with sanitizers on a small machine.
+wait_for_exit 1300
 expect_exit_status 0
 expect_terminal_handed_back
 grep -q "^lines 655360 bad 0 cursor 4,24 row 'tail'$" "$WORK/log" || fail "output was lost or misplaced"
 expect_row 23 "00655358 stdout"
 expect_row 24 "00655359 stdout"
 expect_row 25 "tail"
-[ "$(cursor)" = "4,24 1" ] || fail "cursor at $(cursor), not 4,24 shown"
+expect_cursor 4,24
 echo "ok"

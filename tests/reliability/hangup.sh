@@ -19,9 +19,6 @@ case $line in
 esac
 cpu=${line##*cpu-ms }
 [ "$cpu" -lt 1000 ] || fail "3000 input operations took $cpu ms of processor time"
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-! kill -0 "$pid" 2>/dev/null || fail "the program did not end"
+gone() { ! kill -0 "$1" 2>/dev/null; }
+wait_until 50 gone "$pid" || fail "the program did not end"
 echo "ok"

@@ -8,17 +8,11 @@ PROBE=$1 WORK=$2
 # Runs the probe in a pane of the given size, with the trace on: `at_size COLUMNS ROWS
 # [redirections]`.
 at_size() {
-    rm -f "$WORK/log" "$WORK/status" "$WORK/stty.before" "$WORK/stty.after" "$WORK/go" "$WORK/trace"
-    cat >"$WORK/pane.sh" <<PANE
-while [ ! -f "$WORK/go" ]; do sleep 0.05; done
-stty -a > "$WORK/stty.before"
-ZQCONIO=1,$WORK/trace "$PROBE" sizes "$WORK/log" ${3:-}
-echo \$? > "$WORK/status.tmp"
-stty -a > "$WORK/stty.after"
-mv "$WORK/status.tmp" "$WORK/status"
-exec sleep 600
+    rm -f "$WORK/go" "$WORK/trace"
+    start_pane <<PANE
+before() { while [ ! -f "$WORK/go" ]; do sleep 0.05; done; }
+run() { ZQCONIO=1,$WORK/trace "$PROBE" sizes "$WORK/log" ${3:-}; }
 PANE
-    start_pane
     resize_pane "$1" "$2"
     touch "$WORK/go"
     wait_for_exit
