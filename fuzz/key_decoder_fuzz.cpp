@@ -10,6 +10,8 @@
 // exactly its own records.
 #include "key_decoder.h"
 
+#include "keystrokes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,59 +28,17 @@ void check(bool ok, const char *what) {
     }
 }
 
-DWORD modifier_flag(WORD vk) {
-    switch (vk) {
-    case 0x10: return SHIFT_PRESSED;
-    case 0x11: return LEFT_CTRL_PRESSED;
-    case 0x12: return LEFT_ALT_PRESSED;
-    default: return 0;
-    }
-}
-
 // Checks the records from `from` on and returns how many keystrokes they hold.
 std::size_t check_keystrokes(const std::vector<INPUT_RECORD> &r, std::size_t from) {
-    for (std::size_t j = from; j < r.size(); ++j)
-        check(r[j].EventType == KEY_EVENT && r[j].Event.KeyEvent.wRepeatCount == 1,
-              "not a key record with repeat count 1");
-    std::size_t count = 0, i = from;
-    while (i < r.size()) {
-        DWORD state = 0;
-        WORD held[3];
-        int held_count = 0;
-        while (i < r.size() && r[i].Event.KeyEvent.bKeyDown &&
-               modifier_flag(r[i].Event.KeyEvent.wVirtualKeyCode)) {
-            const KEY_EVENT_RECORD &k = r[i].Event.KeyEvent;
-            DWORD flag = modifier_flag(k.wVirtualKeyCode);
-            check(!(state & flag) && held_count < 3, "modifier pressed twice");
-            state |= flag;
-            check(k.dwControlKeyState == state && k.uChar.AsciiChar == 0, "modifier key-down");
-            held[held_count++] = k.wVirtualKeyCode;
-            ++i;
-        }
-        check(i + 1 < r.size(), "keystroke cut short");
-        const KEY_EVENT_RECORD &down = r[i].Event.KeyEvent, &up = r[i + 1].Event.KeyEvent;
-        check(down.bKeyDown && !up.bKeyDown, "key-down without its key-up");
-        check(!modifier_flag(down.wVirtualKeyCode), "modifier without a key");
-        check(down.wVirtualKeyCode == up.wVirtualKeyCode &&
-                  down.wVirtualScanCode == up.wVirtualScanCode &&
-                  down.uChar.AsciiChar == up.uChar.AsciiChar &&
-                  down.dwControlKeyState == up.dwControlKeyState,
-              "key-up differs from its key-down");
-        check((down.dwControlKeyState & ~ENHANCED_KEY) == state, "key state against modifiers");
+    const key_shape::Keystrokes found = key_shape::keystrokes(r, from);
+    // Beyond the shape, every keystroke has a key or a character.
+    for (const KEY_EVENT_RECORD &down : found.downs)
         check(down.wVirtualKeyCode != 0 || down.uChar.AsciiChar != 0, "neither key nor character");
-        i += 2;
-        while (held_count > 0) {
-            WORD vk = held[--held_count];
-            state &= ~modifier_flag(vk);
-            check(i < r.size() && !r[i].Event.KeyEvent.bKeyDown &&
-                      r[i].Event.KeyEvent.wVirtualKeyCode == vk &&
-                      r[i].Event.KeyEvent.dwControlKeyState == state,
-                  "modifier key-up");
-            ++i;
-        }
-        ++count;
+    if (found.bad) {
+        std::fprintf(stderr, "key decoder: record %zu: %s\n", found.bad_at, found.bad);
+        std::abort();
     }
-    return count;
+    return found.downs.size();
 }
 
 constexpr std::uint64_t pauses[8] = {0, 1, 20, 49, 50, 120, 499, 501};

@@ -17,8 +17,7 @@ const std::string kBlankWindowRow(78, ' ');
 
 TEST_F(ClearingTest, DeleteAndInsertLineInAWindow) {
     for (bool insert : {false, true}) {
-        fresh_console();
-        conio::reset_for_testing();
+        restart();
         fill_pattern();
         window(2, 9, 79, 20);
         textattr(0x3B);

@@ -22,6 +22,16 @@ bool same_rect(const SMALL_RECT &a, const SMALL_RECT &b) {
     return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
 
+// A cell for the rectangle and scroll operations, its character's union cleared first so that
+// no stray byte rides along with the 8-bit character.
+CHAR_INFO char_info(char ch, WORD attr) {
+    CHAR_INFO c;
+    c.Char.UnicodeChar = 0;
+    c.Char.AsciiChar = ch;
+    c.Attributes = attr;
+    return c;
+}
+
 TEST_F(Conformance, ScreenBufferInfoDescribesAFreshConsole) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ASSERT_TRUE(GetConsoleScreenBufferInfo(out(), &info));
@@ -118,11 +128,8 @@ TEST_F(Conformance, ReadingBackRunsAndSingleAttributes) {
 
 TEST_F(Conformance, RectangleWriteAndReadClipToTheBufferAndReportTheRegionUsed) {
     std::vector<CHAR_INFO> cells(4 * 3);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i].Char.UnicodeChar = 0;
-        cells[i].Char.AsciiChar = static_cast<char>('a' + i);
-        cells[i].Attributes = static_cast<WORD>(0x10 + i);
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = char_info(static_cast<char>('a' + i), static_cast<WORD>(0x10 + i));
     SMALL_RECT region = rect(78, 23, 81, 25);
     ASSERT_TRUE(WriteConsoleOutputA(out(), cells.data(), {4, 3}, {0, 0}, &region));
     EXPECT_TRUE(same_rect(region, rect(78, 23, 79, 24)));
@@ -141,11 +148,8 @@ TEST_F(Conformance, RectangleWriteAndReadClipToTheBufferAndReportTheRegionUsed) 
 
 TEST_F(Conformance, RectangleCopiesUseTheArrayFromItsOrigin) {
     std::vector<CHAR_INFO> cells(3 * 2);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i].Char.UnicodeChar = 0;
-        cells[i].Char.AsciiChar = static_cast<char>('A' + i);
-        cells[i].Attributes = 0x20;
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = char_info(static_cast<char>('A' + i), 0x20);
     // From array cell (1, 0): a region wider than what is left of the array is cut to it.
     SMALL_RECT region = rect(10, 5, 19, 6);
     ASSERT_TRUE(WriteConsoleOutputA(out(), cells.data(), {3, 2}, {1, 0}, &region));
@@ -157,11 +161,8 @@ TEST_F(Conformance, RectangleCopiesUseTheArrayFromItsOrigin) {
 TEST_F(Conformance, RectangleWriteStartingLeftOfTheBufferIsClipped) {
     SKIP_WHERE_WINE_DIFFERS("a region that starts left of or above the buffer writes nothing");
     std::vector<CHAR_INFO> cells(3);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i].Char.UnicodeChar = 0;
-        cells[i].Char.AsciiChar = static_cast<char>('x' + i);
-        cells[i].Attributes = 0x30;
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = char_info(static_cast<char>('x' + i), 0x30);
     SMALL_RECT region = rect(-1, 0, 1, 0);
     ASSERT_TRUE(WriteConsoleOutputA(out(), cells.data(), {3, 1}, {0, 0}, &region));
     EXPECT_TRUE(same_rect(region, rect(0, 0, 1, 0)));
@@ -171,10 +172,7 @@ TEST_F(Conformance, RectangleWriteStartingLeftOfTheBufferIsClipped) {
 TEST_F(Conformance, ScrollMovesWithinTheClipAndFillsWhatItLeft) {
     fill_pattern();
     SMALL_RECT scroll = rect(10, 5, 19, 9), clip = scroll;
-    CHAR_INFO fill;
-    fill.Char.UnicodeChar = 0;
-    fill.Char.AsciiChar = '#';
-    fill.Attributes = 0x4F;
+    const CHAR_INFO fill = char_info('#', 0x4F);
     // Up one row inside the rectangle: its top row is lost, the bottom row filled.
     ASSERT_TRUE(ScrollConsoleScreenBufferA(out(), &scroll, &clip, {10, 4}, &fill));
     for (int y = 5; y <= 8; ++y)
@@ -194,10 +192,7 @@ TEST_F(Conformance, ScrollMovesWithinTheClipAndFillsWhatItLeft) {
 TEST_F(Conformance, ScrollWithoutClipMovesOutsideTheSourceAndFillsOnlyTheSource) {
     fill_pattern();
     SMALL_RECT scroll = rect(0, 0, 3, 1);
-    CHAR_INFO fill;
-    fill.Char.UnicodeChar = 0;
-    fill.Char.AsciiChar = '.';
-    fill.Attributes = 7;
+    const CHAR_INFO fill = char_info('.', 7);
     ASSERT_TRUE(ScrollConsoleScreenBufferA(out(), &scroll, nullptr, {2, 1}, &fill));
     // The moved block covers (2..5, 1..2); what it left of the source is filled.
     EXPECT_EQ(row_text(0, 0, 4), std::string("....") + pattern_char(4, 0));
@@ -210,10 +205,7 @@ TEST_F(Conformance, ScrollWithoutClipMovesOutsideTheSourceAndFillsOnlyTheSource)
 TEST_F(Conformance, ScrollDownByOneInsideARegion) {
     fill_pattern();
     SMALL_RECT scroll = rect(1, 10, 78, 20), clip = scroll;
-    CHAR_INFO fill;
-    fill.Char.UnicodeChar = 0;
-    fill.Char.AsciiChar = ' ';
-    fill.Attributes = 0x3F;
+    const CHAR_INFO fill = char_info(' ', 0x3F);
     ASSERT_TRUE(ScrollConsoleScreenBufferA(out(), &scroll, &clip, {1, 11}, &fill));
     EXPECT_EQ(row_text(10, 1, 78), std::string(78, ' '));
     EXPECT_EQ(attr_at(1, 10), 0x3F);
@@ -227,10 +219,7 @@ TEST_F(Conformance, ScrollWhoseDestinationLeavesTheBufferMovesAndClips) {
     SKIP_WHERE_WINE_DIFFERS("a scroll whose destination lies outside the buffer is refused");
     fill_pattern();
     SMALL_RECT scroll = rect(0, 0, 79, 4), clip = scroll;
-    CHAR_INFO fill;
-    fill.Char.UnicodeChar = 0;
-    fill.Char.AsciiChar = ' ';
-    fill.Attributes = 7;
+    const CHAR_INFO fill = char_info(' ', 7);
     ASSERT_TRUE(ScrollConsoleScreenBufferA(out(), &scroll, &clip, {0, -1}, &fill));
     EXPECT_EQ(char_at(5, 0), pattern_char(5, 1));
     EXPECT_EQ(char_at(5, 3), pattern_char(5, 4));

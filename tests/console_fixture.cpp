@@ -1,10 +1,13 @@
 #include "console_fixture.h"
 
+#include "us_keyboard.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace fixture {
@@ -58,6 +61,13 @@ void fresh_console() {
 #else
     ASSERT_EQ(conio_testing_begin(kWidth, kHeight), 0);
 #endif
+}
+
+// Either order gives the same: the library's reset touches no console, and a fresh console
+// at most resets the library as well.
+void restart() {
+    fresh_console();
+    conio::reset_for_testing();
 }
 
 #ifndef _WIN32
@@ -136,6 +146,11 @@ INPUT_RECORD key_record(bool down, WORD vk, char ch, DWORD state) {
     return r;
 }
 
+void queue_record(const INPUT_RECORD &record) {
+    DWORD n = 0;
+    WriteConsoleInputA(in(), &record, 1, &n);
+}
+
 void queue_key(WORD vk, char ch, DWORD state) {
     INPUT_RECORD r[2] = {key_record(true, vk, ch, state), key_record(false, vk, ch, state)};
     DWORD n = 0;
@@ -144,18 +159,19 @@ void queue_key(WORD vk, char ch, DWORD state) {
 
 void queue_text(const std::string &text) {
     for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        WORD vk = 0;
-        if (u >= 'a' && u <= 'z')
-            vk = static_cast<WORD>(u - 'a' + 'A');
-        else if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ' || u == '\r' ||
-                 u == '\b' || u == 27 || u == '\t')
-            vk = u;
-        else if (u == '\n')
-            vk = '\r', c = '\r';
-        else
-            vk = 0xBE;
-        queue_key(vk, c, (u >= 'A' && u <= 'Z') ? SHIFT_PRESSED : 0);
+        if (c == '\n')
+            c = '\r';
+        // A character no US key types comes on the '.' key: the library reads the character of
+        // a key that has one, not its code.
+        WORD vk = 0xBE;
+        DWORD state = 0;
+        if (c == '\r' || c == '\b' || c == 27 || c == '\t') {
+            vk = static_cast<WORD>(c);
+        } else if (std::optional<us_keyboard::Key> key = us_keyboard::key_for(c)) {
+            vk = key->vk;
+            state = key->shift ? SHIFT_PRESSED : 0;
+        }
+        queue_key(vk, c, state);
     }
 }
 

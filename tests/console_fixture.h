@@ -36,6 +36,8 @@ bool under_wine();
 // size 25, default modes, an empty input queue, the standard handles as at program start.
 // Natively it is the in-memory console that users' tests get from conio_testing.h.
 void fresh_console();
+// A fresh console and a library that has not started yet, as every test begins.
+void restart();
 #ifndef _WIN32
 // A console in memory of a geometry that conio_testing.h does not offer: a visible window
 // narrower than the buffer.
@@ -61,10 +63,17 @@ COORD cursor();
 SMALL_RECT visible_window();
 COORD buffer_size();
 
+// The Left arrow's virtual-key code: an extended key, read as 224 and then this code.
+constexpr WORD kVkLeft = 0x25;
+
 INPUT_RECORD key_record(bool down, WORD vk, char ch, DWORD state = 0);
+// Queues one record as it is.
+void queue_record(const INPUT_RECORD &record);
 // Queues a key-down and its key-up.
 void queue_key(WORD vk, char ch, DWORD state = 0);
-// Queues the keys that type `text` (letters, digits, space, Enter, Backspace, Esc, punctuation).
+// Queues the keys that type `text`: for a printable character its key on a US keyboard, with
+// Shift in the key's state where the character needs it; Enter, Backspace, Tab and Esc; '\n'
+// types Enter.
 void queue_text(const std::string &text);
 DWORD pending_input();
 
@@ -96,10 +105,7 @@ private:
 // A fresh console and a library that has not started yet.
 class ConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fixture::fresh_console();
-        conio::reset_for_testing();
-    }
+    void SetUp() override { fixture::restart(); }
     void TearDown() override { conio::reset_for_testing(); }
 };
 

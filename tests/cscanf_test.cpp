@@ -14,7 +14,6 @@ namespace {
 using Cscanf = ConsoleTest;
 
 constexpr char kAboveAscii = static_cast<char>(0xE9);
-constexpr WORD kLeftArrow = 0x25; // its virtual-key code
 
 TEST_F(Cscanf, ReadsNumbersWithEchoAndLeavesTheEndingKeyPushedBack) {
     queue_text("12 34 56 78\r");
@@ -68,12 +67,12 @@ TEST_F(Cscanf, TrailingSpaceWaitsForAKeyThatIsNoWhitespace) {
 TEST_F(Cscanf, ExtendedKeyReadsAsItsVirtualKeyCode) {
     // The 224 that ends the number cannot go back: the key's virtual-key code holds the slot.
     queue_text("7");
-    queue_key(kLeftArrow, 0);
+    queue_key(kVkLeft, 0);
     int value = 0;
     char code = 0;
     EXPECT_EQ(cscanf("%d%c", &value, &code), 2);
     EXPECT_EQ(value, 7);
-    EXPECT_EQ(code, kLeftArrow);
+    EXPECT_EQ(code, kVkLeft);
 }
 
 TEST_F(Cscanf, TracesEveryKeyReadAndPushedBack) {

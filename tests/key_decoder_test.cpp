@@ -4,6 +4,7 @@
 // a control character) and the key's control-key state (S Shift, C left Ctrl, A left Alt,
 // E enhanced), e.g. "41'A'/S" for a capital A.
 #include "key_decoder.h"
+#include "keystrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ using wincon::KeyDecoder;
 using wincon::WORD;
 
 namespace {
-
-DWORD modifier_flag(WORD vk) {
-    switch (vk) {
-    case 0x10: return wincon::SHIFT_PRESSED;
-    case 0x11: return wincon::LEFT_CTRL_PRESSED;
-    case 0x12: return wincon::LEFT_ALT_PRESSED;
-    default: return 0;
-    }
-}
 
 std::string word(const wincon::KEY_EVENT_RECORD &k) {
     char buf[32];
@@ -53,48 +45,20 @@ std::string word(const wincon::KEY_EVENT_RECORD &k) {
     return s;
 }
 
-// The keystrokes of the records, or "BAD@i" where record i breaks the shape Windows gives.
+// The keystrokes of the records, then "BAD@i (what)" where record i breaks the shape Windows
+// gives them.
 std::string keystrokes(const std::vector<INPUT_RECORD> &r) {
+    const key_shape::Keystrokes found = key_shape::keystrokes(r);
     std::string result;
-    std::size_t i = 0;
-    auto bad = [&] { return result + (result.empty() ? "" : " ") + "BAD@" + std::to_string(i); };
-    auto plain = [&](std::size_t j) {
-        return r[j].EventType == wincon::KEY_EVENT && r[j].Event.KeyEvent.wRepeatCount == 1;
+    auto add = [&result](const std::string &item) {
+        if (!result.empty())
+            result += ' ';
+        result += item;
     };
-    while (i < r.size()) {
-        DWORD state = 0;
-        std::vector<WORD> held;
-        while (i < r.size() && plain(i) && r[i].Event.KeyEvent.bKeyDown &&
-               modifier_flag(r[i].Event.KeyEvent.wVirtualKeyCode)) {
-            const auto &k = r[i].Event.KeyEvent;
-            DWORD flag = modifier_flag(k.wVirtualKeyCode);
-            if ((state & flag) || k.uChar.AsciiChar != 0 || k.dwControlKeyState != (state | flag))
-                return bad();
-            state |= flag;
-            held.push_back(k.wVirtualKeyCode);
-            ++i;
-        }
-        if (i + 1 >= r.size() || !plain(i) || !plain(i + 1))
-            return bad();
-        const auto &down = r[i].Event.KeyEvent, &up = r[i + 1].Event.KeyEvent;
-        if (!down.bKeyDown || up.bKeyDown || down.wVirtualKeyCode != up.wVirtualKeyCode ||
-            down.wVirtualScanCode != up.wVirtualScanCode ||
-            down.uChar.AsciiChar != up.uChar.AsciiChar ||
-            down.dwControlKeyState != up.dwControlKeyState ||
-            (down.dwControlKeyState & ~wincon::ENHANCED_KEY) != state ||
-            modifier_flag(down.wVirtualKeyCode))
-            return bad();
-        std::string w = word(down);
-        i += 2;
-        for (auto vk = held.rbegin(); vk != held.rend(); ++vk, ++i) {
-            state &= ~modifier_flag(*vk);
-            if (i >= r.size() || !plain(i) || r[i].Event.KeyEvent.bKeyDown ||
-                r[i].Event.KeyEvent.wVirtualKeyCode != *vk ||
-                r[i].Event.KeyEvent.dwControlKeyState != state)
-                return bad();
-        }
-        result += (result.empty() ? "" : " ") + w;
-    }
+    for (const wincon::KEY_EVENT_RECORD &down : found.downs)
+        add(word(down));
+    if (found.bad)
+        add("BAD@" + std::to_string(found.bad_at) + " (" + found.bad + ")");
     return result;
 }
 

@@ -15,14 +15,8 @@ using namespace fixture;
 namespace {
 
 constexpr WORD kVkShift = 0x10;
-constexpr WORD kVkLeft = 0x25;
 
 using KeyInput = ConsoleTest;
-
-void queue(const INPUT_RECORD &record) {
-    DWORD n = 0;
-    WriteConsoleInputA(in(), &record, 1, &n);
-}
 
 INPUT_RECORD mouse_record() {
     INPUT_RECORD r{};
@@ -64,9 +58,9 @@ TEST_F(KeyInput, KeysBecomeCodesAndExtendedKeysTwoCodes) {
 }
 
 TEST_F(KeyInput, RecordsOtherThanKeyDownsAreDropped) {
-    queue(key_record(false, 'Q', 'q'));
-    queue(mouse_record());
-    queue(focus_record());
+    queue_record(key_record(false, 'Q', 'q'));
+    queue_record(mouse_record());
+    queue_record(focus_record());
     queue_key('Z', 'z');
     queue_key('Y', 'y');
     EXPECT_EQ(getch(), 'z');
@@ -119,8 +113,8 @@ TEST_F(KeyInput, GetcheEchoesNothingWhenNothingWasRead) {
 
 TEST_F(KeyInput, KeyTestPutsTheFirstKeyBackAndLosesTheRest) {
     gettextinfo(nullptr); // start-up; the key test itself does not start the library
-    queue(mouse_record());
-    queue(key_record(false, 'Q', 'q'));
+    queue_record(mouse_record());
+    queue_record(key_record(false, 'Q', 'q'));
     queue_key('A', 'a');
     queue_key('B', 'b');
     EXPECT_EQ(zq_kbhit(), 1);
@@ -134,8 +128,8 @@ TEST_F(KeyInput, KeyTestPutsTheFirstKeyBackAndLosesTheRest) {
     EXPECT_EQ(pending_input(), 0u);
 
     // Records with no key-down among them are all consumed.
-    queue(key_record(false, 'C', 'c'));
-    queue(focus_record());
+    queue_record(key_record(false, 'C', 'c'));
+    queue_record(focus_record());
     EXPECT_EQ(zq_kbhit(), 0);
     EXPECT_EQ(pending_input(), 0u);
 }
@@ -179,8 +173,8 @@ TEST_F(KeyInput, EmptyHeadlessQueueGivesMinusOneAtOnce) {
     REQUIRE_HEADLESS(); // a real console waits for a key
     gettextinfo(nullptr);
     EXPECT_EQ(getch(), -1);
-    queue(key_record(false, 'A', 'a'));
-    queue(mouse_record());
+    queue_record(key_record(false, 'A', 'a'));
+    queue_record(mouse_record());
     EXPECT_EQ(getch(), -1) << "nothing but dropped records";
     EXPECT_EQ(pending_input(), 0u);
 }
@@ -242,15 +236,15 @@ TEST_F(KeyInput, TraceEntries) {
     const TraceFile trace;
     trace.start();
     gettextinfo(nullptr);
-    queue(key_record(false, 'Q', 'q'));
-    queue(mouse_record());
+    queue_record(key_record(false, 'Q', 'q'));
+    queue_record(mouse_record());
     queue_key('Z', 'z');
     EXPECT_EQ(getch(), 'z');
     ungetch('u');
     EXPECT_EQ(getch(), 'u');
     FlushConsoleInputBuffer(in());
-    queue(mouse_record());
-    queue(key_record(true, 'A', static_cast<char>(0x82), SHIFT_PRESSED));
+    queue_record(mouse_record());
+    queue_record(key_record(true, 'A', static_cast<char>(0x82), SHIFT_PRESSED));
     EXPECT_EQ(zq_kbhit(), 1);
     EXPECT_EQ(getch(), -126);
     std::istringstream traced(trace.text());

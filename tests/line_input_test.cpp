@@ -7,8 +7,6 @@ using namespace fixture;
 
 namespace {
 
-constexpr WORD kVkLeft = 0x25;
-
 using LineInput = ConsoleTest;
 
 // A buffer for cgets of a given capacity, with guard bytes after the capacity + 2 it needs.
@@ -58,8 +56,7 @@ TEST_F(LineInput, StoresAtMostCapacityLessOneCharacters) {
     } cases[] = {{49, 60, 48}, {0, 5, 0}, {1, 5, 0}, {2, 5, 1}, {128, 140, 127}, {200, 210, 199},
                  {255, 260, 254}};
     for (const Case &c : cases) {
-        fresh_console();
-        conio::reset_for_testing();
+        restart();
         std::string typed;
         for (int i = 0; i < c.typed; ++i)
             typed += static_cast<char>('a' + i % 26);
@@ -88,8 +85,7 @@ TEST_F(LineInput, BackspaceRubsOutTheLastCharacter) {
     EXPECT_EQ(row_text(0, 0, 3), "abd ");
     EXPECT_EQ(cursor().X, 3);
 
-    fresh_console();
-    conio::reset_for_testing();
+    restart();
     queue_text("abc\b");
     queue_text("\r");
     LineBuffer rubbed(20);

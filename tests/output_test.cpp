@@ -193,8 +193,7 @@ TEST_F(OutputTest, CprintfFormatsMovesAndBeeps) {
 // Either way exactly 2047 cells are written: the last of them on the bottom row, column 47.
 TEST_F(OutputTest, CprintfCutsAt2047Characters) {
     for (int length : {2047, 2048}) {
-        fresh_console();
-        conio::reset_for_testing();
+        restart();
         std::string text;
         for (int i = 0; i < length; ++i)
             text += static_cast<char>('a' + i % 26);

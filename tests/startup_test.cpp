@@ -138,8 +138,7 @@ TEST_F(Startup, TraceSettings) {
                  {"abc", false},   {"0,x.txt", false}, {"1", true}, {"1,", true},
                  {"3 and more", true}};
     for (const Case &c : cases) {
-        conio::reset_for_testing();
-        fresh_console();
+        restart();
         set_env("ZQCONIO", c.value);
         testing::internal::CaptureStderr();
         gettextinfo(nullptr);

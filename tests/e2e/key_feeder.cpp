@@ -21,6 +21,8 @@
 // "status N" or "error WHAT". The feeder itself writes nothing to the console.
 #include <windows.h>
 
+#include "us_keyboard.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,27 +74,10 @@ void press(const Key &key) {
 
 // The key that types c on a US keyboard.
 std::optional<Key> key_for(char c) {
-    static const char unshifted[] = ";=,-./`[\\]'";
-    static const char shifted[] = ":+<_>?~{|}\"";
-    static const WORD punctuation[] = {0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF,
-                                       0xC0, 0xDB, 0xDC, 0xDD, 0xDE};
-    static const char shifted_digits[] = ")!@#$%^&*(";
-    if (c >= 'a' && c <= 'z')
-        return Key{static_cast<WORD>(c - 'a' + 'A'), c, 0};
-    if (c >= 'A' && c <= 'Z')
-        return Key{static_cast<WORD>(c), c, SHIFT_PRESSED};
-    if ((c >= '0' && c <= '9') || c == ' ')
-        return Key{static_cast<WORD>(c), c, 0};
-    for (int i = 0; i < 10; ++i)
-        if (c == shifted_digits[i])
-            return Key{static_cast<WORD>('0' + i), c, SHIFT_PRESSED};
-    for (int i = 0; unshifted[i]; ++i) {
-        if (c == unshifted[i])
-            return Key{punctuation[i], c, 0};
-        if (c == shifted[i])
-            return Key{punctuation[i], c, SHIFT_PRESSED};
-    }
-    return std::nullopt;
+    std::optional<us_keyboard::Key> key = us_keyboard::key_for(c);
+    if (!key)
+        return std::nullopt;
+    return Key{key->vk, c, key->shift ? DWORD{SHIFT_PRESSED} : DWORD{0}};
 }
 
 std::optional<Key> named_key(const std::string &name) {
