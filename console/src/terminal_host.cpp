@@ -301,8 +301,13 @@ public:
     bool input_alive() const override { return input_alive_; }
 
     void before_call(Console &c) override {
-        if (finished_)
-            return;
+        if (finished_) {
+            park_unless_exiting_thread(c);
+            if (exiting_ && !late_)
+                attach_late(c);
+            if (!late_)
+                return;
+        }
         // A resize the terminal reported before this call shows in it.
         if (terminal_modes::take_resized())
             follow_size(c);
@@ -321,9 +326,21 @@ public:
         wake_if_idle();
     }
 
-    void after_call(Console &) override {
+    void after_call(Console &c) override {
+        if (late_) {
+            detach_late(c);
+            return;
+        }
         if (capture_.active() && !finished_)
             last_call_end_ = clock_.now();
+    }
+
+    // The exit steps, from the thread that runs exit: the hand-back, after which console
+    // calls from that thread (exit handlers, static destructors) attach for the call alone.
+    void at_exit() {
+        exit_thread_ = std::this_thread::get_id();
+        exiting_ = true;
+        finish();
     }
 
     void take_in_input(Console &c) override {
@@ -398,6 +415,7 @@ public:
             pollfd fds[2] = {{in_fd_, POLLIN, 0}, {reader_wake_.reader(), POLLIN, 0}};
             ++readers_;
             lock.unlock();
+            c.raise_interrupts();
             poll(fds, 2, timeout);
             lock.lock();
             --readers_;
@@ -411,6 +429,8 @@ public:
         // An idle host thread that left the keys to this wait reads them again from now on.
         if (readers_ == 0 && !host_reads_keys_)
             wake_if_idle();
+        if (finished_)
+            park_unless_exiting_thread(c);
         if (!c.input.empty())
             return WAIT_OBJECT_0;
         return timed_out ? WAIT_TIMEOUT : WAIT_FAILED;
@@ -463,6 +483,36 @@ public:
     }
 
 private:
+    // Once exit has handed the terminal back, any other thread that reaches the console stays
+    // where it is until the process ends, as a Windows console's process ends its other
+    // threads: it can neither draw over the hand-back nor return into the program's logic.
+    void park_unless_exiting_thread(Console &c) {
+        if (!exiting_ || std::this_thread::get_id() == exit_thread_)
+            return;
+        c.mutex.unlock();
+        for (;;)
+            pause();
+    }
+
+    // A console call after the exit hand-back: raw mode again for the call's length, with
+    // its frame drawn and the terminal handed back before it returns.
+    void attach_late(Console &c) {
+        if (!terminal_modes::take_again())
+            return;
+        late_ = true;
+        finished_ = false;
+        c.every_call_ends = true;
+    }
+
+    void detach_late(Console &c) {
+        draw(c, false);
+        terminal_modes::hand_back();
+        renderer_.terminal_handed_back();
+        late_ = false;
+        finished_ = true;
+        c.every_call_ends = false;
+    }
+
     // Asks the terminal where its cursor is, for the console's to start there. The answer
     // comes on the input when that is the same terminal (keys typed meanwhile are queued),
     // else on the drawn-on terminal itself where that was opened for reading too.
@@ -554,7 +604,7 @@ private:
             if (r.EventType == KEY_EVENT && (c.input_mode & ENABLE_PROCESSED_INPUT) &&
                 r.Event.KeyEvent.uChar.AsciiChar == 3 && r.Event.KeyEvent.wVirtualKeyCode == 'C') {
                 if (r.Event.KeyEvent.bKeyDown)
-                    kill(getpid(), SIGINT);
+                    c.interrupts.fetch_add(1);
                 continue;
             }
             c.input.push_back(r);
@@ -643,6 +693,7 @@ private:
                 fds[n++] = {capture_.reader(), POLLIN, 0};
 
             lock.unlock();
+            c.raise_interrupts();
             poll(fds, n, timeout);
             lock.lock();
             if (stopping_)
@@ -690,6 +741,11 @@ private:
     bool quiet_ = false;
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
+    // Exit has begun, in exit_thread_; late_ while a call after its hand-back holds the
+    // terminal.
+    std::atomic<bool> exiting_{false};
+    std::thread::id exit_thread_;
+    bool late_ = false;
     std::uint64_t last_frame_ms_ = 0;
     // When the last console call ended, in clock_ ticks.
     std::int64_t last_call_end_ = 0;
@@ -711,7 +767,7 @@ private:
 
 void finish_at_exit() {
     if (current_host)
-        current_host->finish();
+        current_host->at_exit();
 }
 
 } // namespace
