@@ -171,6 +171,28 @@ bool write_all(int fd, const char *p, std::size_t n) {
     return true;
 }
 
+// `fd` moved above the standard descriptors (which a program that closed them at start may
+// open again for its own use), close-on-exec; -1 when that fails, `fd` closed either way.
+int above_standard(int fd) {
+    if (fd < 0)
+        return -1;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    return moved;
+}
+
+// The console's size for a terminal's: each side within what a console's 16-bit coordinates
+// hold, and the whole within a memory bound (the rows give way to it).
+constexpr int kMaxSide = 32766;
+constexpr long kMaxCells = 1L << 24;
+winsize capped_size(winsize ws) {
+    const int cols = std::min<int>(ws.ws_col, kMaxSide);
+    const int rows = std::min<long>({static_cast<long>(ws.ws_row), kMaxSide, kMaxCells / std::max(cols, 1)});
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    return ws;
+}
+
 bool same_device(int a, int b) {
     struct stat sa {}, sb {};
     return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
@@ -181,15 +203,23 @@ class WakePipe {
 public:
     WakePipe() {
         int fds[2];
-        if (pipe(fds) == 0) {
-            for (int fd : fds) {
+        if (pipe(fds) != 0)
+            return;
+        for (int &fd : fds) {
+            fd = above_standard(fd);
+            if (fd >= 0)
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-                fcntl(fd, F_SETFD, FD_CLOEXEC);
-            }
-            reader_ = fds[0];
-            writer_ = fds[1];
         }
+        if (fds[0] < 0 || fds[1] < 0) {
+            for (int fd : fds)
+                if (fd >= 0)
+                    close(fd);
+            return;
+        }
+        reader_ = fds[0];
+        writer_ = fds[1];
     }
+    bool valid() const { return reader_ >= 0; }
     WakePipe(const WakePipe &) = delete;
     WakePipe &operator=(const WakePipe &) = delete;
     ~WakePipe() {
@@ -642,6 +672,7 @@ private:
         int fd = out_fd_ >= 0 ? out_fd_ : in_fd_;
         if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
             return;
+        ws = capped_size(ws);
         take_in_output(c);
         if (ws.ws_col != c.screen.width() || ws.ws_row != c.screen.height()) {
             c.resize(ws.ws_col, ws.ws_row);
@@ -773,7 +804,11 @@ void finish_at_exit() {
 } // namespace
 
 std::unique_ptr<Console> make_terminal_console() {
-    const bool streams[3] = {isatty(0) == 1, isatty(1) == 1, isatty(2) == 1};
+    // A terminal that cannot place its cursor has no screen buffer to show: output then is
+    // as if redirected, keys still come from it.
+    const char *term = std::getenv("TERM");
+    const bool screen = !term || std::strcmp(term, "dumb") != 0;
+    const bool streams[3] = {isatty(0) == 1, screen && isatty(1) == 1, screen && isatty(2) == 1};
     if (!streams[0] && !streams[1] && !streams[2])
         return nullptr;
     // Text written before the console existed reaches the terminal first, in its own modes.
@@ -798,6 +833,7 @@ std::unique_ptr<Console> make_terminal_console() {
         size.ws_col = 80;
         size.ws_row = 25;
     }
+    size = capped_size(size);
     setup.size = size;
 
     const termios *modes = terminal_modes::saved_modes(size_fd);
