@@ -5,12 +5,14 @@
 #ifndef CONIO_CONSOLE_CONSOLE_H
 #define CONIO_CONSOLE_CONSOLE_H
 
+#include "character_input.h"
 #include "screen_buffer.h"
 #include "wincon_api.h"
 
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace wincon {
 
@@ -68,6 +70,10 @@ public:
     DWORD output_mode = InputModeDefaults::output;
     WORD attributes;       // the output attribute for written text
     std::deque<INPUT_RECORD> input;
+    // The line being typed for a read in line mode, and what a reader has not yet taken of
+    // the last finished line (a read shorter than the line leaves the rest for the next).
+    LineEditor line_editor;
+    std::string line_rest;
     bool cursor_changed = true; // position or shape changed since the host last looked
     // Set by a host with threads of its own: every call then locks `mutex` and lets the host
     // take in captured output first.
