@@ -84,8 +84,12 @@ public:
 
     // Places the cursor, moving the window the least that shows it.
     void place_cursor(COORD p);
-    // Resizes buffer and window to width x height (the window is the whole buffer).
-    void resize(int width, int height);
+    // The terminal now shows width x height cells: the window takes that size with its
+    // top-left at the buffer's (0, 0), and the buffer grows to hold it but never shrinks, as a
+    // Windows console's buffer outlives a smaller window, so that what was drawn is there to
+    // show again when the terminal grows back. A window of that size already stays where it is.
+    // Returns whether anything changed.
+    bool resize_window(int width, int height);
     // Writes text at the cursor as a console stream does: CR, LF, BS, BEL and TAB act, every
     // other byte is drawn as its glyph; wraps at the right edge, scrolls the buffer at the bottom.
     void write_text(const char *text, std::size_t length);
