@@ -586,15 +586,15 @@ private:
             output_alive_ = false;
     }
 
-    // After a resize: buffer and window take the terminal's new size, then a full repaint.
+    // After a resize: the window takes the terminal's new size (the buffer only ever grows),
+    // then a full repaint.
     void follow_size(Console &c) {
         winsize ws{};
         int fd = out_fd_ >= 0 ? out_fd_ : in_fd_;
         if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
             return;
         take_in_output(c);
-        if (ws.ws_col != c.screen.width() || ws.ws_row != c.screen.height()) {
-            c.resize(ws.ws_col, ws.ws_row);
+        if (c.resize_window(ws.ws_col, ws.ws_row)) {
             capture_.set_size(ws);
             if (c.input_mode & ENABLE_WINDOW_INPUT) {
                 INPUT_RECORD r{};
@@ -609,7 +609,7 @@ private:
     }
 
     void repaint(Console &c) {
-        renderer_.resize(c.screen.width(), c.screen.height());
+        renderer_.resize(c.window.Right - c.window.Left + 1, c.window.Bottom - c.window.Top + 1);
         c.screen.mark_all_dirty();
         c.cursor_changed = true;
         draw(c, false);
