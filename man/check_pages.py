@@ -3,7 +3,9 @@
 
     check_pages.py render             every page through groff without a warning
     check_pages.py names HEADER...    every public name of the headers documented
-    check_pages.py installed PREFIX   man finds our pages under PREFIX/share/man
+    check_pages.py installed PREFIX [PAGE...]
+                                      man finds our pages under PREFIX/share/man, but the
+                                      pages named, which the build does not install
 
 Exits 77 (a skipped test) when groff or man is not installed.
 """
@@ -97,7 +99,7 @@ def names(headers):
     return 1 if missing else 0
 
 
-def installed(prefix):
+def installed(prefix, left_out):
     man = shutil.which("man")
     if not man:
         print("man is not installed (Debian: apt-get install man-db): pages not looked up")
@@ -105,8 +107,8 @@ def installed(prefix):
     manpath = os.path.join(prefix, "share", "man")
     env = {**os.environ, "MANPAGER": "cat", "PAGER": "cat", "MANWIDTH": "80", "LC_ALL": "C.UTF-8"}
     failures = 0
-    lookups = [(name, stem) for stem in (p.stem for p in pages.pages()) for name in [stem]]
-    lookups += pages.aliases()
+    lookups = [(p.stem, p.stem) for p in pages.pages()] + pages.aliases()
+    lookups = [(name, stem) for name, stem in lookups if stem not in left_out]
     for name, stem in lookups:
         result = subprocess.run([man, "-M", manpath, "3", name], capture_output=True, text=True,
                                 env=env)
@@ -126,8 +128,8 @@ def main():
         return render()
     if command == "names" and args:
         return names(args)
-    if command == "installed" and len(args) == 1:
-        return installed(args[0])
+    if command == "installed" and args:
+        return installed(args[0], set(args[1:]))
     sys.exit(__doc__)
 
 
