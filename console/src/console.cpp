@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <unistd.h>
 
 namespace wincon {
 
@@ -14,6 +17,11 @@ Console::Console(int width, int height, WORD attributes_)
     : screen(width, height, attributes_),
       window{0, 0, static_cast<SHORT>(screen.width() - 1), static_cast<SHORT>(screen.height() - 1)},
       attributes(attributes_) {}
+
+void Console::raise_interrupts() {
+    for (int n = interrupts.exchange(0); n > 0; --n)
+        kill(getpid(), SIGINT);
+}
 
 void Console::place_cursor(COORD p) {
     cursor = p;
