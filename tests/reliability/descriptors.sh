@@ -23,8 +23,10 @@ PROBE_ENV="ZQCONIO=1,$WORK/fifo" run_probe trace
 wait_for_exit
 expect_exit_status 0
 grep -qx done "$WORK/log" || fail "no reader: the probe did not finish"
-wait_for_screen "conio: no trace: $WORK/fifo: a FIFO"
-screen_shows "nobody reads" || fail "no reader: no message on the trace"
+# The message wraps where the work directory's path makes it: compared without blanks.
+unbroken_screen_shows() { screen | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
+wait_until 100 unbroken_screen_shows "conio: no trace: $WORK/fifo: a FIFO nobody reads" ||
+    fail "no reader: no message on the trace"
 stop_server
 
 # A reader that never reads: the shell holds the FIFO open for reading and writing.
