@@ -27,9 +27,6 @@ public:
     // Called at the start of every console call: take in what the program wrote to its
     // standard streams before it, so both stay in order.
     virtual void before_call(Console &) {}
-    // Called at the end of every console call but a single cell's write (which is over as
-    // soon as it starts), with the console still locked.
-    virtual void after_call(Console &) {}
     // Blocks until input is queued, the time runs out or the input has gone; returns
     // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED. `lock` holds the console's mutex when the
     // console is shared, so a host may wait on a condition with it.

@@ -61,30 +61,20 @@ int std_index(DWORD which) {
     }
 }
 
-// Holds the console for one call: locked when shared, captured output taken in first. A
-// brief call (a single cell's write) tells the host only of its start; any other call also
-// of its end.
+// Holds the console for one call: locked when shared, captured output taken in first.
 class Call {
 public:
-    explicit Call(Console *c, bool brief = false)
-        : console(c), lock(c->mutex, std::defer_lock), brief_(brief) {
+    explicit Call(Console *c) : console(c), lock(c->mutex, std::defer_lock) {
         if (c->shared) {
             lock.lock();
             if (c->host)
                 c->host->before_call(*c);
         }
     }
-    ~Call() {
-        if (!brief_ && lock.owns_lock() && console->host)
-            console->host->after_call(*console);
-    }
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;
     Console *console;
     std::unique_lock<std::mutex> lock;
-
-private:
-    bool brief_;
 };
 
 BOOL fail(DWORD code) {
@@ -219,13 +209,13 @@ namespace {
 // The shared shape of the run operations: resolve, lock, refuse a position outside the buffer
 // (nothing done, the count 0), run.
 template <typename Run>
-BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run, bool brief = false) {
+BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
     if (count)
         *count = 0;
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c, brief);
+    Call call(c);
     if (!c->screen.contains(position))
         return fail(ERROR_INVALID_PARAMETER);
     DWORD n = run(c->screen);
@@ -244,27 +234,26 @@ WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, 
                                  LPDWORD written) {
     return run_cells(
         output, position, written,
-        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); }, length == 1);
+        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
 }
 
 WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
     return run_cells(
         output, position, written,
-        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); },
-        length == 1);
+        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
 }
 
 } // namespace
 
 namespace {
 
-// A single cell's write on a console a host thread shares: locked, as a brief call, without
+// A single cell's write on a console a host thread shares: locked, without
 // the general path's resolving and clipping (which still decides a position outside).
 WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD position,
                                      LPDWORD written) {
     {
-        Call call(c, true);
+        Call call(c);
         if (c->screen.contains(position)) {
             c->screen.put_char(position.X, position.Y, *text);
             if (written)
@@ -278,7 +267,7 @@ WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD positio
 WINCON_NOINLINE BOOL put_shared_attr(Console *c, const WORD *attributes, COORD position,
                                      LPDWORD written) {
     {
-        Call call(c, true);
+        Call call(c);
         if (c->screen.contains(position)) {
             c->screen.put_attr(position.X, position.Y, *attributes);
             if (written)
