@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -39,9 +40,12 @@ struct Registry {
     bool std_set[3] = {false, false, false};
 };
 
+// Never destroyed: a console call from an exit handler or a static object's destructor that
+// runs after the library's own exit steps still finds its console, and a forked child that
+// exits destroys nothing its parent's host thread uses.
 Registry &reg() {
-    static Registry r;
-    return r;
+    static Registry *r = new Registry;
+    return *r;
 }
 
 // The registry's console as a plain pointer, for the single-cell writes: reading it costs no
@@ -61,20 +65,36 @@ int std_index(DWORD which) {
     }
 }
 
-// Holds the console for one call: locked when shared, captured output taken in first.
+// Holds the console for one call: locked when shared, captured output taken in first. A
+// brief call (a single cell's write) tells the host only of its start; any other call also
+// of its end.
 class Call {
 public:
-    explicit Call(Console *c) : console(c), lock(c->mutex, std::defer_lock) {
+    explicit Call(Console *c, bool brief = false)
+        : console(c), lock(c->mutex, std::defer_lock), brief_(brief) {
         if (c->shared) {
             lock.lock();
             if (c->host)
                 c->host->before_call(*c);
         }
     }
+    ~Call() {
+        if (!lock.owns_lock())
+            return;
+        if ((!brief_ || console->every_call_ends) && console->host)
+            console->host->after_call(*console);
+        if (console->interrupts.load(std::memory_order_relaxed)) {
+            lock.unlock();
+            console->raise_interrupts();
+        }
+    }
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;
     Console *console;
     std::unique_lock<std::mutex> lock;
+
+private:
+    bool brief_;
 };
 
 BOOL fail(DWORD code) {
@@ -209,13 +229,13 @@ namespace {
 // The shared shape of the run operations: resolve, lock, refuse a position outside the buffer
 // (nothing done, the count 0), run.
 template <typename Run>
-BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run) {
+BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run, bool brief = false) {
     if (count)
         *count = 0;
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c);
+    Call call(c, brief);
     if (!c->screen.contains(position))
         return fail(ERROR_INVALID_PARAMETER);
     DWORD n = run(c->screen);
@@ -234,26 +254,27 @@ WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, 
                                  LPDWORD written) {
     return run_cells(
         output, position, written,
-        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); });
+        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); }, length == 1);
 }
 
 WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
     return run_cells(
         output, position, written,
-        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); });
+        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); },
+        length == 1);
 }
 
 } // namespace
 
 namespace {
 
-// A single cell's write on a console a host thread shares: locked, without
+// A single cell's write on a console a host thread shares: locked, as a brief call, without
 // the general path's resolving and clipping (which still decides a position outside).
 WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD position,
                                      LPDWORD written) {
     {
-        Call call(c);
+        Call call(c, true);
         if (c->screen.contains(position)) {
             c->screen.put_char(position.X, position.Y, *text);
             if (written)
@@ -267,7 +288,7 @@ WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD positio
 WINCON_NOINLINE BOOL put_shared_attr(Console *c, const WORD *attributes, COORD position,
                                      LPDWORD written) {
     {
-        Call call(c);
+        Call call(c, true);
         if (c->screen.contains(position)) {
             c->screen.put_attr(position.X, position.Y, *attributes);
             if (written)
@@ -582,6 +603,39 @@ BOOL FlushConsoleInputBuffer(HANDLE input) {
         return FALSE;
     Call call(c);
     c->input.clear();
+    return TRUE;
+}
+
+BOOL ReadConsoleA(HANDLE input, void *buffer, DWORD length, LPDWORD read, void *) {
+    if (read)
+        *read = 0;
+    Console *c = console_for(input, true);
+    if (!c)
+        return FALSE;
+    if (!buffer || !read)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    auto wait = [&] {
+        return c->host && c->host->wait_for_input(*c, call.lock, INFINITE) == WAIT_OBJECT_0;
+    };
+    std::string got;
+    if (c->input_mode & ENABLE_LINE_INPUT) {
+        const bool echo = (c->input_mode & ENABLE_ECHO_INPUT) != 0;
+        while (c->line_rest.empty()) {
+            if (c->line_editor.take_keys(*c, echo))
+                c->line_rest = c->line_editor.take_line();
+            else if (!wait())
+                return fail(ERROR_BROKEN_PIPE);
+        }
+        got = c->line_rest.substr(0, length);
+        c->line_rest.erase(0, got.size());
+    } else {
+        while (length > 0 && (got = take_raw_characters(c->input, length)).empty())
+            if (!wait())
+                return fail(ERROR_BROKEN_PIPE);
+    }
+    std::copy(got.begin(), got.end(), static_cast<char *>(buffer));
+    *read = static_cast<DWORD>(got.size());
     return TRUE;
 }
 

@@ -9,7 +9,11 @@ PROBE=$1 WORK=$2 RUNNER=$3
 . "$(dirname "$0")/tmux_session.sh"
 
 launch=""
+# Lines of the stream, 74 bytes each: 10 MB natively; under Wine, whose console takes
+# milliseconds a call, 20 kB.
+stream_lines=135136
 if [ "$RUNNER" = wine ]; then
+    stream_lines=271
     command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
     : "${WINEDEBUG:=-all}"
     : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
@@ -23,7 +27,7 @@ fi
 start() {
     stop_server
     start_pane <<EOF
-run() { cd "$WORK" && $launch "$PROBE" $1 log; }
+run() { cd "$WORK" && $launch "$PROBE" $1 log $((stream_lines * 74 - 73)); }
 EOF
     wait_until "${2:-300}" log_has ready 1 || fail "$1: the probe never got ready"
 }
@@ -69,11 +73,11 @@ expect_row 24 "$ROW80"
 expect_row 25 "bottom"
 finish
 
-# 10 MB of lines, each begun by printf, continued by cputs and ended by printf; the probe reads
-# every line back from the console as it goes.
+# Lines of 74 bytes, each begun by printf, continued by cputs and ended by printf; the probe
+# reads every line back from the console as it goes.
 start stream 1800
-log_has "lines 135136 wrong 0" 1 || fail "stream: $(grep lines "$WORK/log")"
-last=$(awk 'BEGIN { n = 135135; s = sprintf("%07d cputs ", n)
+log_has "lines $stream_lines wrong 0" 1 || fail "stream: $(grep lines "$WORK/log")"
+last=$(awk -v n=$((stream_lines - 1)) 'BEGIN { s = sprintf("%07d cputs ", n)
                     for (i = 0; i < 58; i++) s = s sprintf("%c", 97 + (n + i) % 26)
                     print s "|" }')
 expect_row 24 "$last"

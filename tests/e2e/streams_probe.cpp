@@ -7,7 +7,9 @@
 //                                between console calls, where wherex/wherey put the cursor
 //   streams_probe lastcol LOG    an 80-column printf row, kbhit, more text; the same on the
 //                                bottom row, which scrolls
-//   streams_probe stream LOG     10 MB of printf interleaved with cputs, each line read back
+//   streams_probe stream LOG [BYTES]
+//                                10 MB (or BYTES) of printf interleaved with cputs, each line
+//                                read back
 //   streams_probe child LOG      a child's output in the middle of the screen
 //   streams_probe assert LOG     drawn text, then a failed assert
 //   streams_probe throw LOG      drawn text, then an uncaught exception
@@ -117,12 +119,14 @@ std::string payload(long line) {
     return s;
 }
 
+long stream_bytes = 10L * 1000 * 1000;
+
 int stream() {
     clrscr();
     long wrong = 0, bytes = 0, line = 0;
     char number[16];
     char cells[80 * 2];
-    while (bytes < 10L * 1000 * 1000) {
+    while (bytes < stream_bytes) {
         std::snprintf(number, sizeof number, "%07ld ", line);
         printf("%s", number);
         // The library's cursor taken from the console's, so that cputs goes on where printf
@@ -218,6 +222,8 @@ int main(int argc, char **argv) {
     log_file = std::fopen(argv[2], "w");
     if (!log_file)
         return 2;
+    if (argc > 3)
+        stream_bytes = std::atol(argv[3]);
     for (const Mode &mode : modes)
         if (std::strcmp(mode.name, argv[1]) == 0) {
             const int status = mode.run();
