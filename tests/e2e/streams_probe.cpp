@@ -124,7 +124,7 @@ long stream_bytes = 10L * 1000 * 1000;
 int stream() {
     clrscr();
     long wrong = 0, bytes = 0, line = 0;
-    char number[16];
+    char number[24];
     char cells[80 * 2];
     while (bytes < stream_bytes) {
         std::snprintf(number, sizeof number, "%07ld ", line);
