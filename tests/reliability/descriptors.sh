@@ -23,9 +23,9 @@ PROBE_ENV="ZQCONIO=1,$WORK/fifo" run_probe trace
 wait_for_exit
 expect_exit_status 0
 grep -qx done "$WORK/log" || fail "no reader: the probe did not finish"
-# The message wraps at the screen's edge wherever the path makes it: the rows are read as one.
-joined_shows() { tmux_ capture-pane -p -N -t e2e | tr -d '\n' | grep -qF -- "$1"; }
-wait_until 100 joined_shows "conio: no trace: $WORK/fifo: a FIFO nobody reads" ||
+# The message wraps where the work directory's path makes it: compared without blanks.
+unbroken_screen_shows() { screen | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
+wait_until 100 unbroken_screen_shows "conio: no trace: $WORK/fifo: a FIFO nobody reads" ||
     fail "no reader: no message on the trace"
 stop_server
 
