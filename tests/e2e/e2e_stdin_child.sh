@@ -21,8 +21,8 @@ expect_exit_status 0
 expect_row 1 "child: hello"
 expect_row 2 "got hello"
 
-# The interrupt goes to the terminal's whole foreground process group, which here holds the
-# pane's shell too: the shell takes it with a trap, so that the pane stays.
+# The interrupt goes to the program's whole process group, which here holds the pane's shell
+# too: the shell takes it with a trap, so that the pane stays.
 stop_server
 start_pane <<SCRIPT
 before() { trap ':' INT; }
