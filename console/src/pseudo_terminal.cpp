@@ -7,8 +7,6 @@
 
 namespace wincon {
 
-namespace {
-
 int keep_above_standard(int fd) {
     if (fd < 0)
         return fd;
@@ -16,8 +14,6 @@ int keep_above_standard(int fd) {
     close(fd);
     return moved;
 }
-
-} // namespace
 
 bool open_pseudo_terminal(PseudoTerminal &pair) {
     int master = keep_above_standard(posix_openpt(O_RDWR | O_NOCTTY));
@@ -31,7 +27,7 @@ bool open_pseudo_terminal(PseudoTerminal &pair) {
         return false;
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    pair = {master, slave};
+    pair = {master, slave, name};
     return true;
 }
 
