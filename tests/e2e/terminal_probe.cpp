@@ -20,6 +20,8 @@
 //   terminal_probe queued LOG  a wait that a record queued by another thread ends
 //   terminal_probe order LOG   checks that text written just before a console call is in the
 //                              console before that call acts
+//   terminal_probe earlier LOG console calls that reach into text on the terminal from
+//                              before them, then clrscr
 //
 // Each mode writes "ready" to the log once it is set up, and "done" when it ends normally.
 #include "console_platform.h"
@@ -198,6 +200,32 @@ int resize() {
     return 0;
 }
 
+// Text on the terminal from before: the shell's lines, and a line of the program's own printed
+// before its first console call. Single cells, a fill of blanks the model holds already and a
+// scroll reach into those lines; then, after a key, clrscr.
+int earlier() {
+    std::printf("printed before the first call\n");
+    raw_input();
+    put(0, 2, "[", 0x0E);
+    put(40, 2, "]", 0x0E);
+    put(20, 0, "*", 0x1F);
+    DWORD n = 0;
+    FillConsoleOutputCharacterA(out(), ' ', 5, {0, 1}, &n);
+    const SMALL_RECT source{0, 2, 3, 2};
+    CHAR_INFO fill{};
+    fill.Char.AsciiChar = '.';
+    fill.Attributes = 7;
+    ScrollConsoleScreenBufferA(out(), &source, nullptr, {10, 1}, &fill);
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    clrscr();
+    cputs("cleared");
+    note("cleared");
+    read_key(key);
+    return 0;
+}
+
 int wait(bool raw) {
     if (raw)
         raw_input();
@@ -341,7 +369,7 @@ int main(int argc, char **argv) {
         {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
         {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
         {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
-        {"timed", timed}, {"queued", queued},
+        {"timed", timed}, {"queued", queued}, {"earlier", earlier},
     };
     return probe::run(argc, argv, modes);
 }
