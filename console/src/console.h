@@ -9,6 +9,7 @@
 #include "screen_buffer.h"
 #include "wincon_api.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,11 @@ public:
     // Set by a host with threads of its own: every call then locks `mutex` and lets the host
     // take in captured output first.
     bool shared = false;
+    // Set by a host that must hear of the end of every call, single-cell writes included.
+    bool every_call_ends = false;
+    // Ctrl+C presses with processed input on, raised as SIGINT once the console is unlocked
+    // (a program's handler may well use the console).
+    std::atomic<int> interrupts{0};
 
     std::mutex mutex;
     std::unique_ptr<ConsoleHost> host;
@@ -93,6 +99,8 @@ public:
     // Writes text at the cursor as a console stream does: CR, LF, BS, BEL and TAB act, every
     // other byte is drawn as its glyph; wraps at the right edge, scrolls the buffer at the bottom.
     void write_text(const char *text, std::size_t length);
+    // Raises the pending interrupts. Called with the console unlocked.
+    void raise_interrupts();
 };
 
 } // namespace wincon

@@ -40,9 +40,12 @@ struct Registry {
     bool std_set[3] = {false, false, false};
 };
 
+// Never destroyed: a console call from an exit handler or a static object's destructor that
+// runs after the library's own exit steps still finds its console, and a forked child that
+// exits destroys nothing its parent's host thread uses.
 Registry &reg() {
-    static Registry r;
-    return r;
+    static Registry *r = new Registry;
+    return *r;
 }
 
 // The registry's console as a plain pointer, for the single-cell writes: reading it costs no
@@ -76,8 +79,14 @@ public:
         }
     }
     ~Call() {
-        if (!brief_ && lock.owns_lock() && console->host)
+        if (!lock.owns_lock())
+            return;
+        if ((!brief_ || console->every_call_ends) && console->host)
             console->host->after_call(*console);
+        if (console->interrupts.load(std::memory_order_relaxed)) {
+            lock.unlock();
+            console->raise_interrupts();
+        }
     }
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;

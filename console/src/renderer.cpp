@@ -173,6 +173,10 @@ void Renderer::invalidate() {
 
 void Renderer::forget() {
     std::fill(shown_.begin(), shown_.end(), Cell{' ', kUnknown});
+    terminal_handed_back();
+}
+
+void Renderer::terminal_handed_back() {
     cursor_x_ = cursor_y_ = -1;
     wrap_pending_ = false;
     pen_ = kUnknown;

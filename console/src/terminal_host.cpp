@@ -6,8 +6,10 @@
 // (asked with a cursor-position query) the console's; what it shows stays, since the model
 // starts blank and only what the program writes is drawn. Standard output and error, where
 // they are the terminal, are captured through a pseudo-terminal (output_capture.h) and written
-// into the model. The hand-back (terminal_modes.h) is prepared at once and runs at exit or on
-// a signal.
+// into the model. Standard input, where it is the terminal, is replaced the same way
+// (input_capture.h): keys stay in the console's input until the library reads them or the host
+// thread sees a read of standard input waiting and serves it. The hand-back (terminal_modes.h)
+// is prepared at once and runs at exit or on a signal.
 //
 // Threads: a host thread polls the terminal's input, the captured output and a wake pipe. It
 // turns keys into input records (key_decoder.h), takes captured output into the model and
@@ -15,9 +17,15 @@
 // before it waits for input, before it sleeps, with a bell and at exit; while it waits for
 // input it reads the keys itself and the host thread leaves them alone. Both hold the
 // console's mutex for everything they touch, so the console is shared and every platform call
-// locks it and lets before_call take in what the program wrote before it (unless the call
-// follows the end of the previous one too closely for a write to fit in between).
+// locks it and lets before_call take in what the program wrote before it.
+//
+// Order of printed text and console calls: every call takes in the captured output first,
+// which holds everything written before it (output_capture.h). After many calls that found
+// nothing, the output flow is held instead: no write can complete then, so calls need no read.
+// The host thread looks for a waiting writer every kHoldCheckNs and lets the flow run again,
+// and so do the program's waits, sleeps and exit, and kHoldLimitMs.
 #include "console_registry.h"
+#include "input_capture.h"
 #include "key_decoder.h"
 #include "output_capture.h"
 #include "renderer.h"
@@ -36,11 +44,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
-#include <cpuid.h>
-#include <x86intrin.h>
-#endif
 
 #include <fcntl.h>
 #include <poll.h>
@@ -61,81 +64,22 @@ std::uint64_t now_ms() {
             .count());
 }
 
-std::int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
 constexpr std::uint64_t kFrameIntervalMs = 16;
 // Long enough for a terminal at the far end of a slow link; only a terminal that answers
 // neither query waits it out.
 constexpr int kQueryTimeoutMs = 500;
-// No write to a captured stream fits into a gap shorter than this between the end of one
-// console call and the start of the next: the write system call on a pseudo-terminal alone
-// takes longer. A call after such a gap skips the take-in, which keeps a run of single-cell
-// writes free of system calls while every byte written between two calls still lands before
-// the second.
-constexpr std::int64_t kQuietNs = 200;
-
-// The clock of that test, read at every console call: the processor's time-stamp counter
-// where it runs at a constant rate (a third of the system clock's cost to read), else the
-// steady clock. Its ticks per quiet gap are measured against the steady clock over the
-// attach, which takes at least kCalibrationNs.
-class CallClock {
-public:
-    CallClock() : start_ticks_(raw()), start_ns_(now_ns()) {}
-
-    std::int64_t now() const { return counter_ ? raw() : now_ns(); }
-    std::int64_t quiet() const { return quiet_; }
-
-    // Measures the counter's rate; until then the clock is the steady clock.
-    void calibrate() {
-        if (!counter_available())
-            return;
-        std::int64_t ns = now_ns();
-        while (ns - start_ns_ < kCalibrationNs)
-            ns = now_ns();
-        const double per_ns = static_cast<double>(raw() - start_ticks_) /
-                              static_cast<double>(ns - start_ns_);
-        // Rounded down: a gap the test takes as quiet is never longer than kQuietNs.
-        const auto ticks = static_cast<std::int64_t>(per_ns * static_cast<double>(kQuietNs));
-        if (ticks > 0) {
-            quiet_ = ticks;
-            counter_ = true;
-        }
-    }
-
-private:
-    static constexpr std::int64_t kCalibrationNs = 50'000;
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
-    static std::int64_t raw() { return static_cast<std::int64_t>(__rdtsc()); }
-    // An invariant counter, as the processor reports it, ticks at one rate; the kernel keeps
-    // its own time by it only where it found the cores' counters in step.
-    static bool counter_available() {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid(0x80000007u, &a, &b, &c, &d) || (d & (1u << 8)) == 0)
-            return false;
-        char source[16] = {};
-        FILE *f = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
-        if (!f)
-            return false;
-        const bool read = std::fgets(source, sizeof source, f) != nullptr;
-        std::fclose(f);
-        return read && std::strncmp(source, "tsc", 3) == 0 && (source[3] == '\n' || !source[3]);
-    }
-#else
-    static std::int64_t raw() { return 0; }
-    static bool counter_available() { return false; }
-#endif
-
-    std::int64_t start_ticks_;
-    std::int64_t start_ns_;
-    bool counter_ = false;
-    std::int64_t quiet_ = kQuietNs;
-};
+// Calls in a row that found no captured output before the output flow is held; how often the
+// host thread looks for a writer waiting while it is held, and how long it is held at most (a
+// writer that waits for the terminal to take output without writing holds no lock to see).
+constexpr int kCallsBeforeHold = 1000;
+constexpr long kHoldCheckNs = 100'000;
+constexpr std::uint64_t kHoldLimitMs = 50;
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
+// How often, while keys wait in the console's input and the library is not reading, the host
+// looks whether a read of standard input waits for them.
+constexpr int kReaderLookMs = 10;
 // Turned on while the console is attached: pasted text comes bracketed.
 constexpr char kTakeSequence[] = "\x1b[?2004h";
 
@@ -171,9 +115,68 @@ bool write_all(int fd, const char *p, std::size_t n) {
     return true;
 }
 
+// `fd` moved above the standard descriptors (which a program that closed them at start may
+// open again for its own use), close-on-exec; -1 when that fails, `fd` closed either way.
+int above_standard(int fd) {
+    if (fd < 0)
+        return -1;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    return moved;
+}
+
+// The console's size for a terminal's: each side within what a console's 16-bit coordinates
+// hold, and the whole within a memory bound (the rows give way to it).
+constexpr int kMaxSide = 32766;
+constexpr long kMaxCells = 1L << 24;
+winsize capped_size(winsize ws) {
+    const int cols = std::min<int>(ws.ws_col, kMaxSide);
+    const int rows = std::min<long>({static_cast<long>(ws.ws_row), kMaxSide, kMaxCells / std::max(cols, 1)});
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    return ws;
+}
+
+// Waits for the descriptors for at most `timeout_ms` (-1: without limit), or only kHoldCheckNs
+// when `briefly`.
+int poll_for(pollfd *fds, nfds_t n, int timeout_ms, bool briefly) {
+#ifdef __linux__
+    if (briefly && timeout_ms != 0) {
+        timespec brief{0, kHoldCheckNs};
+        return ppoll(fds, n, &brief, nullptr);
+    }
+#else
+    (void)briefly;
+#endif
+    return poll(fds, n, timeout_ms);
+}
+
 bool same_device(int a, int b) {
     struct stat sa {}, sb {};
     return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// A descriptor of the host's own on the terminal behind `fd`: the device opened anew, so that
+// it reads and writes without blocking while the program's descriptors keep their own flags.
+// Another process on the same terminal can take bytes poll announced; such a read then finds
+// nothing instead of waiting for the next key. Where the device cannot be opened again, a
+// duplicate of `fd`.
+int own_terminal_descriptor(int fd) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int own = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own < 0) {
+        char name[256];
+        if (ttyname_r(fd, name, sizeof name) == 0)
+            own = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (own >= 0 && !same_device(own, fd)) {
+        close(own);
+        own = -1;
+    }
+    if (own >= 3 || own < 0)
+        return own >= 0 ? own : fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    return above_standard(own);
 }
 
 // A pipe the host thread polls, so that other threads and signal handlers can wake it.
@@ -181,15 +184,23 @@ class WakePipe {
 public:
     WakePipe() {
         int fds[2];
-        if (pipe(fds) == 0) {
-            for (int fd : fds) {
+        if (pipe(fds) != 0)
+            return;
+        for (int &fd : fds) {
+            fd = above_standard(fd);
+            if (fd >= 0)
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-                fcntl(fd, F_SETFD, FD_CLOEXEC);
-            }
-            reader_ = fds[0];
-            writer_ = fds[1];
         }
+        if (fds[0] < 0 || fds[1] < 0) {
+            for (int fd : fds)
+                if (fd >= 0)
+                    close(fd);
+            return;
+        }
+        reader_ = fds[0];
+        writer_ = fds[1];
     }
+    bool valid() const { return reader_ >= 0; }
     WakePipe(const WakePipe &) = delete;
     WakePipe &operator=(const WakePipe &) = delete;
     ~WakePipe() {
@@ -269,6 +280,8 @@ public:
             for (int fd : targets)
                 if (capture_.saved(fd) >= 0)
                     terminal_modes::restore_descriptor(capture_.saved(fd), fd);
+        if (is_console_[0] && in_fd_ >= 0 && input_.start(size))
+            terminal_modes::restore_descriptor(input_.saved(), 0);
 
         if (out_fd_ >= 0) {
             terminal_modes::prepare_hand_back(out_fd_, Renderer::restore_sequence());
@@ -277,8 +290,6 @@ public:
         }
         note_cursor(console);
         terminal_modes::install_signal_handlers(wake_.writer());
-        clock_.calibrate();
-        last_call_end_ = clock_.now();
 
         current_host = this;
         static bool exit_hook = false;
@@ -301,29 +312,32 @@ public:
     bool input_alive() const override { return input_alive_; }
 
     void before_call(Console &c) override {
-        if (finished_)
-            return;
+        if (finished_) {
+            park_unless_exiting_thread(c);
+            if (exiting_ && !late_)
+                attach_late(c);
+            if (!late_)
+                return;
+        }
         // A resize the terminal reported before this call shows in it.
         if (terminal_modes::take_resized())
             follow_size(c);
-        if (capture_.active()) {
-            std::int64_t t = clock_.now();
-            // A gap that looks negative (a clock not quite in step across cores) is no quiet
-            // one either.
-            const std::int64_t gap = t - last_call_end_;
-            if (gap < 0 || gap >= clock_.quiet()) {
-                take_in_output(c);
-                // The take-in's own time is no room for a write.
-                t = clock_.now();
-            }
-            last_call_end_ = t;
-        }
+        if (capture_.active() && !capture_.held())
+            take_in_before_call(c);
         wake_if_idle();
     }
 
-    void after_call(Console &) override {
-        if (capture_.active() && !finished_)
-            last_call_end_ = clock_.now();
+    void after_call(Console &c) override {
+        if (late_)
+            detach_late(c);
+    }
+
+    // The exit steps, from the thread that runs exit: the hand-back, after which console
+    // calls from that thread (exit handlers, static destructors) attach for the call alone.
+    void at_exit() {
+        exit_thread_ = std::this_thread::get_id();
+        exiting_ = true;
+        finish();
     }
 
     void take_in_input(Console &c) override {
@@ -367,7 +381,9 @@ public:
             return WAIT_FAILED;
         if (!c.input.empty())
             return WAIT_OBJECT_0;
-        // What the program printed without a line end is on the screen before it waits.
+        // What the program printed without a line end is on the screen before it waits, and
+        // what others write while it waits goes on.
+        release_output();
         lock.unlock();
         flush_streams();
         lock.lock();
@@ -398,6 +414,7 @@ public:
             pollfd fds[2] = {{in_fd_, POLLIN, 0}, {reader_wake_.reader(), POLLIN, 0}};
             ++readers_;
             lock.unlock();
+            c.raise_interrupts();
             poll(fds, 2, timeout);
             lock.lock();
             --readers_;
@@ -411,12 +428,18 @@ public:
         // An idle host thread that left the keys to this wait reads them again from now on.
         if (readers_ == 0 && !host_reads_keys_)
             wake_if_idle();
+        if (finished_)
+            park_unless_exiting_thread(c);
         if (!c.input.empty())
             return WAIT_OBJECT_0;
         return timed_out ? WAIT_TIMEOUT : WAIT_FAILED;
     }
 
     void sleep(Console &c, DWORD milliseconds) override {
+        {
+            std::lock_guard<std::mutex> lock(c.mutex);
+            release_output();
+        }
         flush_streams();
         {
             std::lock_guard<std::mutex> lock(c.mutex);
@@ -443,6 +466,10 @@ public:
     void finish() {
         if (finished_ || !console_ || getpid() != owner_)
             return;
+        {
+            std::lock_guard<std::mutex> lock(console_->mutex);
+            release_output();
+        }
         std::fflush(nullptr);
         {
             std::lock_guard<std::mutex> lock(console_->mutex);
@@ -460,9 +487,40 @@ public:
         }
         terminal_modes::hand_back();
         capture_.stop();
+        input_.stop();
     }
 
 private:
+    // Once exit has handed the terminal back, any other thread that reaches the console stays
+    // where it is until the process ends, as a Windows console's process ends its other
+    // threads: it can neither draw over the hand-back nor return into the program's logic.
+    void park_unless_exiting_thread(Console &c) {
+        if (!exiting_ || std::this_thread::get_id() == exit_thread_)
+            return;
+        c.mutex.unlock();
+        for (;;)
+            pause();
+    }
+
+    // A console call after the exit hand-back: raw mode again for the call's length, with
+    // its frame drawn and the terminal handed back before it returns.
+    void attach_late(Console &c) {
+        if (!terminal_modes::take_again())
+            return;
+        late_ = true;
+        finished_ = false;
+        c.every_call_ends = true;
+    }
+
+    void detach_late(Console &c) {
+        draw(c, false);
+        terminal_modes::hand_back();
+        renderer_.terminal_handed_back();
+        late_ = false;
+        finished_ = true;
+        c.every_call_ends = false;
+    }
+
     // Asks the terminal where its cursor is, for the console's to start there. The answer
     // comes on the input when that is the same terminal (keys typed meanwhile are queued),
     // else on the drawn-on terminal itself where that was opened for reading too.
@@ -492,7 +550,10 @@ private:
             if (ready <= 0 || !(in.revents & POLLIN))
                 break;
             unsigned char buffer[256];
+            // Another process on the same terminal may have taken what poll saw.
             ssize_t n = ::read(reply_fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
             if (n <= 0)
                 break;
             decoder.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
@@ -500,7 +561,10 @@ private:
                 report = r;
             attributes = decoder.take_device_attributes();
         }
-        if (!report)
+        // A report that comes after the time-out (a slow link) is still taken for one, never
+        // for a key; the decoder keeps expecting it until the device attributes show it will
+        // not come.
+        if (!report && !from_input)
             decoder.expect_cursor_report(false);
         if (from_input)
             deliver(c);
@@ -508,6 +572,32 @@ private:
         if (report)
             c.cursor = {static_cast<SHORT>(std::clamp<int>(report->X, 0, c.screen.width() - 1)),
                         static_cast<SHORT>(std::clamp<int>(report->Y, 0, c.screen.height() - 1))};
+    }
+
+    // Everything written before this call goes into the model; when many calls in a row
+    // found nothing, the flow is held so that the next ones need no read.
+    void take_in_before_call(Console &c) {
+        if (take_in_output(c) > 0 || !capture_.can_hold()) {
+            calls_without_output_ = 0;
+            return;
+        }
+        if (++calls_without_output_ < kCallsBeforeHold)
+            return;
+        calls_without_output_ = 0;
+        if (capture_.hold()) {
+            // What was written before the stop.
+            take_in_output(c);
+            held_since_ms_ = now_ms();
+            // The host thread now looks for waiting writers.
+            idle_ = false;
+            wake_.notify();
+        }
+    }
+
+    // Lets held output flow again, before the program waits or ends.
+    void release_output() {
+        if (capture_.held())
+            capture_.release();
     }
 
     // Flushes the C streams that are the console. Never with the console locked: a write that
@@ -531,13 +621,14 @@ private:
         }
     }
 
-    void take_in_output(Console &c, std::size_t limit = kTakeInLimit) {
+    std::size_t take_in_output(Console &c, std::size_t limit = kTakeInLimit) {
         if (!capture_.active())
-            return;
+            return 0;
         std::size_t n =
             capture_.drain([&c](const char *p, std::size_t size) { c.write_text(p, size); }, limit);
         if (n > 0)
             wake_if_idle();
+        return n;
     }
 
     // Tells the threads waiting for input that it has come, or that it never will.
@@ -553,14 +644,26 @@ private:
         for (const INPUT_RECORD &r : records_) {
             if (r.EventType == KEY_EVENT && (c.input_mode & ENABLE_PROCESSED_INPUT) &&
                 r.Event.KeyEvent.uChar.AsciiChar == 3 && r.Event.KeyEvent.wVirtualKeyCode == 'C') {
-                if (r.Event.KeyEvent.bKeyDown)
-                    kill(getpid(), SIGINT);
+                // The interrupt ends a line being typed, as it ends the console's read.
+                if (r.Event.KeyEvent.bKeyDown) {
+                    c.line_editor.clear();
+                    c.interrupts.fetch_add(1);
+                }
                 continue;
             }
             c.input.push_back(r);
         }
         records_.clear();
         input_arrived();
+    }
+
+    // A read of standard input that waits gets what it asks for, unless the library itself
+    // is reading the keys; its echo is drawn in the next frame.
+    void serve_standard_input(Console &c) {
+        if (readers_ == 0 && input_.serve(c, [&] { take_in_output(c); })) {
+            idle_ = false;
+            quiet_ = false;
+        }
     }
 
     void note_cursor(const Console &c) {
@@ -593,9 +696,11 @@ private:
         int fd = out_fd_ >= 0 ? out_fd_ : in_fd_;
         if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
             return;
+        ws = capped_size(ws);
         take_in_output(c);
         if (c.resize_window(ws.ws_col, ws.ws_row)) {
             capture_.set_size(ws);
+            input_.set_size(ws);
             if (c.input_mode & ENABLE_WINDOW_INPUT) {
                 INPUT_RECORD r{};
                 r.EventType = WINDOW_BUFFER_SIZE_EVENT;
@@ -630,23 +735,32 @@ private:
                 int wait = static_cast<int>(*due > now ? *due - now : 0);
                 timeout = timeout < 0 ? wait : std::min(timeout, wait);
             }
-            pollfd fds[3];
+            if (input_.active() && readers_ == 0 && InputCapture::has_input(c))
+                timeout = timeout < 0 ? kReaderLookMs : std::min(timeout, kReaderLookMs);
+            pollfd fds[4];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
             // While a thread waits for input it reads the keys; polling them here as well
             // would only make both threads race for the console at every key.
             host_reads_keys_ = input_alive_ && readers_ == 0;
-            const nfds_t keys = host_reads_keys_ ? n : 3;
+            const nfds_t keys = host_reads_keys_ ? n : std::size(fds);
             if (host_reads_keys_)
                 fds[n++] = {in_fd_, POLLIN, 0};
             if (capture_.active())
                 fds[n++] = {capture_.reader(), POLLIN, 0};
+            if (input_.active())
+                fds[n++] = {input_.written(), POLLIN, 0};
 
+            const bool held = capture_.held();
             lock.unlock();
-            poll(fds, n, timeout);
+            c.raise_interrupts();
+            poll_for(fds, n, timeout, held);
             lock.lock();
             if (stopping_)
                 break;
+            if (capture_.held() &&
+                (capture_.write_under_way() || now_ms() >= held_since_ms_ + kHoldLimitMs))
+                capture_.release();
 
             wake_.drain();
             // Signals first: keys typed after a resize belong to the new size.
@@ -660,8 +774,10 @@ private:
             if (keys < n && fds[keys].revents && readers_ == 0)
                 take_in_input(c);
             take_in_output(c);
+            input_.take_in_written(c);
             decoder_.tick(now_ms(), records_);
             deliver(c);
+            serve_standard_input(c);
             now = now_ms();
             if (!idle_ && now >= last_frame_ms_ + kFrameIntervalMs) {
                 if (changed(c)) {
@@ -690,13 +806,19 @@ private:
     bool quiet_ = false;
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
+    // Exit has begun, in exit_thread_; late_ while a call after its hand-back holds the
+    // terminal.
+    std::atomic<bool> exiting_{false};
+    std::thread::id exit_thread_;
+    bool late_ = false;
     std::uint64_t last_frame_ms_ = 0;
-    // When the last console call ended, in clock_ ticks.
-    std::int64_t last_call_end_ = 0;
-    CallClock clock_;
+    // Console calls in a row that found no captured output, and when the flow was held.
+    int calls_without_output_ = 0;
+    std::uint64_t held_since_ms_ = 0;
     KeyDecoder decoder_;
     Renderer renderer_;
     OutputCapture capture_;
+    InputCapture input_;
     WakePipe wake_;
     // Wakes the threads waiting for input (readers_ of them) when something else queued it.
     WakePipe reader_wake_;
@@ -711,13 +833,17 @@ private:
 
 void finish_at_exit() {
     if (current_host)
-        current_host->finish();
+        current_host->at_exit();
 }
 
 } // namespace
 
 std::unique_ptr<Console> make_terminal_console() {
-    const bool streams[3] = {isatty(0) == 1, isatty(1) == 1, isatty(2) == 1};
+    // A terminal that cannot place its cursor has no screen buffer to show: output then is
+    // as if redirected, keys still come from it.
+    const char *term = std::getenv("TERM");
+    const bool screen = !term || std::strcmp(term, "dumb") != 0;
+    const bool streams[3] = {isatty(0) == 1, screen && isatty(1) == 1, screen && isatty(2) == 1};
     if (!streams[0] && !streams[1] && !streams[2])
         return nullptr;
     // Text written before the console existed reaches the terminal first, in its own modes.
@@ -727,10 +853,10 @@ std::unique_ptr<Console> make_terminal_console() {
     TerminalHost::Setup setup;
     std::copy(std::begin(streams), std::end(streams), setup.streams);
     if (streams[0])
-        setup.in_fd = fcntl(0, F_DUPFD_CLOEXEC, 3);
+        setup.in_fd = own_terminal_descriptor(0);
     const int shown = streams[1] ? 1 : streams[2] ? 2 : -1;
     if (shown > 0)
-        setup.out_fd = fcntl(shown, F_DUPFD_CLOEXEC, 3);
+        setup.out_fd = own_terminal_descriptor(shown);
     if (setup.in_fd >= 0)
         terminal_modes::enter_raw(setup.in_fd, true);
     if (setup.out_fd >= 0)
@@ -742,6 +868,7 @@ std::unique_ptr<Console> make_terminal_console() {
         size.ws_col = 80;
         size.ws_row = 25;
     }
+    size = capped_size(size);
     setup.size = size;
 
     const termios *modes = terminal_modes::saved_modes(size_fd);
