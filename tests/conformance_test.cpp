@@ -262,6 +262,71 @@ TEST_F(Conformance, InputModeIsKeptAsSet) {
     EXPECT_EQ(now & 3, 3u);
 }
 
+// What ReadConsoleA reads: the whole text of `reads` reads of at most `size` bytes each.
+std::string read_console(DWORD size, int reads = 1) {
+    std::string got;
+    for (int i = 0; i < reads; ++i) {
+        char buffer[64] = {};
+        DWORD n = 0;
+        EXPECT_TRUE(ReadConsoleA(in(), buffer, size, &n, nullptr));
+        got.append(buffer, n);
+    }
+    return got;
+}
+
+void set_input_mode(DWORD clear) {
+    DWORD mode = 0;
+    ASSERT_TRUE(GetConsoleMode(in(), &mode));
+    ASSERT_TRUE(SetConsoleMode(in(), mode & ~clear));
+}
+
+TEST_F(Conformance, LineModeReadEditsTheLineAtTheCursorAndLeavesTheKeysAfterIt) {
+    ASSERT_TRUE(SetConsoleCursorPosition(out(), {5, 3}));
+    ASSERT_TRUE(SetConsoleTextAttribute(out(), 0x1E));
+    queue_text("abx\bc\nz");
+    EXPECT_EQ(read_console(64), "abc\r\n");
+    EXPECT_EQ(row_text(3, 5, 8), "abc ");
+    for (int x = 5; x < 8; ++x)
+        EXPECT_EQ(attr_at(x, 3), 0x1E) << x;
+    EXPECT_EQ(cursor().X, 0);
+    EXPECT_EQ(cursor().Y, 4);
+    // The next key-down queued is the z typed after Enter.
+    INPUT_RECORD r{};
+    DWORD n = 0;
+    do
+        ASSERT_TRUE(ReadConsoleInputA(in(), &r, 1, &n));
+    while (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown);
+    EXPECT_EQ(r.Event.KeyEvent.uChar.AsciiChar, 'z');
+}
+
+TEST_F(Conformance, ShortLineModeReadsLeaveTheRestOfTheLineForTheNext) {
+    queue_text("abc\n");
+    EXPECT_EQ(read_console(2), "ab");
+    EXPECT_EQ(read_console(64), "c\r\n");
+}
+
+TEST_F(Conformance, LineModeWithoutEchoShowsNothing) {
+    set_input_mode(ENABLE_ECHO_INPUT);
+    queue_text("ab\bc\n");
+    EXPECT_EQ(read_console(64), "ac\r\n");
+    EXPECT_EQ(row_text(0), std::string(80, ' '));
+    EXPECT_EQ(cursor().X, 0);
+    EXPECT_EQ(cursor().Y, 0);
+}
+
+TEST_F(Conformance, RawReadTakesCharactersWithoutEchoAndEnterAsCarriageReturn) {
+    set_input_mode(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    queue_text("a\nb");
+    std::string got;
+    while (got.size() < 3 && !HasFailure())
+        got += read_console(64);
+    EXPECT_EQ(got, "a\rb");
+    EXPECT_EQ(row_text(0), std::string(80, ' '));
+    EXPECT_EQ(cursor().X, 0);
+    EXPECT_EQ(cursor().Y, 0);
+    EXPECT_EQ(pending_input(), 0u);
+}
+
 TEST_F(Conformance, InvalidHandleValueIsRefused) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     DWORD n = 0, mode = 0;

@@ -89,13 +89,15 @@ TEST(Renderer, MapsEveryColourAndAttributeBitToItsSgr) {
         const char *sgr;
     };
     const Case cases[] = {
-        // Foregrounds on black: DOS blue is bit 0, red bit 2; light grey is the default.
-        {0x00, "\x1b[30m"}, {0x01, "\x1b[34m"}, {0x02, "\x1b[32m"}, {0x03, "\x1b[36m"},
-        {0x04, "\x1b[31m"}, {0x05, "\x1b[35m"}, {0x06, "\x1b[33m"}, {0x07, ""},
-        {0x08, "\x1b[90m"}, {0x09, "\x1b[94m"}, {0x0A, "\x1b[92m"}, {0x0B, "\x1b[96m"},
-        {0x0C, "\x1b[91m"}, {0x0D, "\x1b[95m"}, {0x0E, "\x1b[93m"}, {0x0F, "\x1b[97m"},
-        // Backgrounds under light grey: black is the default, bit 7 the bright ones;
-        // on a colour, light grey is itself.
+        // Foregrounds on black, black explicit: DOS blue is bit 0, red bit 2; light grey on
+        // black alone is the terminal's default colours.
+        {0x00, "\x1b[30;40m"}, {0x01, "\x1b[34;40m"}, {0x02, "\x1b[32;40m"},
+        {0x03, "\x1b[36;40m"}, {0x04, "\x1b[31;40m"}, {0x05, "\x1b[35;40m"},
+        {0x06, "\x1b[33;40m"}, {0x07, ""},             {0x08, "\x1b[90;40m"},
+        {0x09, "\x1b[94;40m"}, {0x0A, "\x1b[92;40m"}, {0x0B, "\x1b[96;40m"},
+        {0x0C, "\x1b[91;40m"}, {0x0D, "\x1b[95;40m"}, {0x0E, "\x1b[93;40m"},
+        {0x0F, "\x1b[97;40m"},
+        // Backgrounds under light grey, which is itself there; bit 7 the bright ones.
         {0x17, "\x1b[37;44m"}, {0x27, "\x1b[37;42m"}, {0x37, "\x1b[37;46m"},
         {0x47, "\x1b[37;41m"}, {0x57, "\x1b[37;45m"}, {0x67, "\x1b[37;43m"},
         {0x77, "\x1b[37;47m"}, {0x87, "\x1b[37;100m"}, {0x97, "\x1b[37;104m"},
@@ -104,6 +106,7 @@ TEST(Renderer, MapsEveryColourAndAttributeBitToItsSgr) {
         // Both, and the bits beyond the colours.
         {0x1F, "\x1b[97;44m"}, {0x4E, "\x1b[93;41m"}, {0x70, "\x1b[30;47m"},
         {0x8007, "\x1b[4m"}, {0x4007, "\x1b[7m"}, {0xC01F, "\x1b[4;7;97;44m"},
+        {0x800F, "\x1b[4;97;40m"}, {0x4000, "\x1b[7;30;40m"},
         {0x2307, ""}, // leading/trailing-byte and grid bits are not drawn
     };
     for (const Case &c : cases) {
@@ -129,6 +132,10 @@ TEST(Renderer, ChangesColourBySgrOfTheChangesOrByResetWhicheverIsShorter) {
         {0x17, 0x71, "\x1b[34;47m"},   // both colours
         {0x9C, 0x1C, "\x1b[44m"},      // bright background back to normal
         {0x01, 0x17, "\x1b[37;44m"},   // the changes beat 0;37;44
+        {0x07, 0x0F, "\x1b[97;40m"},   // out of the default colours: both explicit
+        {0x0F, 0x07, "\x1b[m"},        // back into them
+        {0x0F, 0x0E, "\x1b[93m"},      // black stays explicit
+        {0x17, 0x0F, "\x1b[97;40m"},   // a black background is 40, never the default
         {0x0E, 0x0E, ""},              // same attribute: nothing between the cells
     };
     for (const Case &c : cases) {
@@ -191,19 +198,20 @@ TEST(Renderer, ErasesARunOfBlanksOnTheDefaultBackgroundWhereThatIsShorter) {
     scene.text(0, 1, std::string(30, '#'));
     scene.frame();
     // Twelve blanks in the middle of the row: ECH, then a move over them, beats twelve
-    // spaces. The pen loses only its background: the blanks' foreground shows nowhere.
-    scene.text(5, 0, std::string(12, ' '), 0x0A);
+    // spaces. The pen goes back to the default colours, which erased cells show.
+    scene.text(5, 0, std::string(12, ' '));
     scene.put(4, 0, '*', 0x1F);
-    EXPECT_EQ(scene.frame(), "\x1b[1;5H\x1b[97;44m*\x1b[49m\x1b[12X");
+    EXPECT_EQ(scene.frame(), "\x1b[1;5H\x1b[97;44m*\x1b[m\x1b[12X");
     EXPECT_EQ(scene.frame(), "");
     // Eight are written (ECH and the move would cost as much), from where ECH left the cursor.
     scene.text(20, 0, std::string(8, ' '));
-    EXPECT_EQ(scene.frame(), "\x1b[15C\x1b[m        ");
+    EXPECT_EQ(scene.frame(), "\x1b[15C        ");
     // At the end of the row no move over them follows: five blanks are erased.
-    scene.text(25, 1, std::string(5, ' '), 0x0E);
+    scene.text(25, 1, std::string(5, ' '));
     EXPECT_EQ(scene.frame(), "\x1b[B\b\b\b\x1b[5X");
-    // Blanks on a background, underscored or reversed look otherwise: written.
-    for (WORD attr : {WORD{0x17}, WORD{0x8007}, WORD{0x4007}}) {
+    // Blanks on black in another foreground (black is explicit there), on a background,
+    // underscored or reversed look otherwise: written.
+    for (WORD attr : {WORD{0x0E}, WORD{0x00}, WORD{0x17}, WORD{0x8007}, WORD{0x4007}}) {
         scene.text(0, 1, std::string(20, ' '), attr);
         std::string out = scene.frame();
         EXPECT_EQ(out.find('X'), std::string::npos) << std::hex << attr << ": " << out;
@@ -379,8 +387,9 @@ Look expected_look(const Cell &cell, bool utf8) {
         l.text.assign(1, '?');
     static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7}; // DOS colour -> ANSI colour
     int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x0F;
-    l.fg = fg == 7 && bg == 0 ? 39 : (fg & 8 ? 90 : 30) + ansi[fg & 7];
-    l.bg = bg == 0 ? 49 : (bg & 8 ? 100 : 40) + ansi[bg & 7];
+    const bool default_colours = fg == 7 && bg == 0;
+    l.fg = default_colours ? 39 : (fg & 8 ? 90 : 30) + ansi[fg & 7];
+    l.bg = default_colours ? 49 : (bg & 8 ? 100 : 40) + ansi[bg & 7];
     l.underline = (cell.attr & 0x8000) != 0;
     l.reverse = (cell.attr & 0x4000) != 0;
     return l;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -286,14 +287,9 @@ TEST(ScanNumber, SizeModifiersStoreTheirTypesWhole) {
         {"%jd", "-1", sizeof(std::intmax_t), ~0ull},
         {"%zu", "-1", sizeof(std::size_t), static_cast<std::size_t>(-1)},
         {"%td", "-1", sizeof(std::ptrdiff_t), static_cast<std::size_t>(-1)},
-        {"%D", "-1", sizeof(long), static_cast<unsigned long>(-1)},
-        {"%U", "-1", sizeof(long), static_cast<unsigned long>(-1)},
-        {"%hD", "-1", sizeof(long), static_cast<unsigned long>(-1)},
-        {"%lD", "-1", 8, ~0ull},
-        {"%LI", "-1", 8, ~0ull},
-        {"%lO", "-1", 8, ~0ull},
+        {"%D", "4294967297", 4, 1},
+        {"%lD", "4294967297", 8, 4294967297ull},
         {"%p", "ff", sizeof(void *), 0xff},
-        {"%P", "ff", sizeof(void *), 0xff},
         {"%hhp", "1ff", 1, 0xff},
     };
     for (const Case &c : cases) {
@@ -302,6 +298,106 @@ TEST(ScanNumber, SizeModifiersStoreTheirTypesWhole) {
         EXPECT_EQ(s.result, 1);
         EXPECT_EQ(s.bytes, c.bytes);
         EXPECT_EQ(s.value, c.value);
+    }
+}
+
+// Every modifier with every kind of letter: the object stored has the type the modifier names
+// for that letter, and no byte after it is written.
+TEST(ScanNumber, EveryModifierStoresItsTypeAndNothingBeyond) {
+    enum Kind { integer, as_float, as_double, as_long_double, nothing };
+    struct Store {
+        Kind kind;
+        size_t bytes; // integers only
+    };
+    constexpr Store float_store{as_float, 0}, double_store{as_double, 0},
+        long_double_store{as_long_double, 0}, no_store{nothing, 0};
+    auto bytes = [](size_t n) { return Store{integer, n}; };
+    struct Row {
+        const char *modifier;
+        Store integer_letters; // d i o u x X, 'n', a letter that names no conversion
+        Store pointer;         // p P
+        Store dos_long;        // D I O U
+        Store floating;        // e f g E F G
+    } rows[] = {
+        {"", bytes(sizeof(int)), bytes(sizeof(void *)), bytes(4), float_store},
+        {"hh", bytes(1), bytes(1), bytes(4), no_store},
+        {"h", bytes(2), bytes(2), bytes(4), float_store},
+        {"l", bytes(sizeof(long)), bytes(sizeof(long)), bytes(8), double_store},
+        {"ll", bytes(8), bytes(8), bytes(8), long_double_store},
+        {"L", bytes(8), bytes(8), bytes(8), long_double_store},
+        {"j", bytes(sizeof(std::intmax_t)), bytes(sizeof(std::intmax_t)), bytes(8),
+         long_double_store},
+        {"z", bytes(sizeof(std::size_t)), bytes(sizeof(std::size_t)), bytes(sizeof(std::size_t)),
+         double_store},
+        {"t", bytes(sizeof(std::ptrdiff_t)), bytes(sizeof(std::ptrdiff_t)),
+         bytes(sizeof(std::ptrdiff_t)), float_store},
+    };
+    const struct {
+        const char *letters;
+        Store Row::*store;
+    } classes[] = {
+        {"diouxXna", &Row::integer_letters},
+        {"pP", &Row::pointer},
+        {"DIOU", &Row::dos_long},
+        {"efgEFG", &Row::floating},
+    };
+    for (const Row &row : rows) {
+        for (const auto &letter_class : classes) {
+            const Store expected = row.*letter_class.store;
+            for (const char *l = letter_class.letters; *l; ++l) {
+                // 'n' stores the count of "-1", which %*d has consumed; the others read it.
+                const bool count = *l == 'n';
+                const bool floating = expected.kind != integer;
+                const std::string format =
+                    std::string(count ? "%*d%" : "%") + row.modifier + *l;
+                const char *input = floating ? "0.1 " : "-1 ";
+                SCOPED_TRACE(format + " on \"" + input + "\"");
+                alignas(16) unsigned char buffer[48];
+                std::memset(buffer, 0xAA, sizeof buffer);
+                StringInput in(input);
+                EXPECT_EQ(scan(in, format.c_str(), buffer), count ? 0 : 1);
+
+                size_t size = 0;
+                switch (expected.kind) {
+                case integer: {
+                    size = expected.bytes;
+                    const std::uint64_t value = count ? 2 : ~0ull;
+                    unsigned char want[8];
+                    for (size_t i = 0; i < 8; ++i) // the low bytes of value in this byte order
+                        want[i] = static_cast<unsigned char>(
+                            value >> (8 * (std::endian::native == std::endian::little
+                                               ? i
+                                               : size - 1 - i)));
+                    EXPECT_EQ(std::memcmp(buffer, want, size), 0) << "value";
+                    break;
+                }
+                case as_float: {
+                    float f;
+                    std::memcpy(&f, buffer, size = sizeof f);
+                    EXPECT_EQ(f, 0.1f);
+                    break;
+                }
+                case as_double: {
+                    double d;
+                    std::memcpy(&d, buffer, size = sizeof d);
+                    EXPECT_EQ(d, 0.1);
+                    break;
+                }
+                case as_long_double: {
+                    long double ld;
+                    std::memcpy(&ld, buffer, size = sizeof ld);
+                    EXPECT_EQ(ld, 0.1L);
+                    break;
+                }
+                case nothing:
+                    break;
+                }
+                size_t written = sizeof buffer; // the last byte written, plus one
+                while (written > size && buffer[written - 1] == 0xAA)
+                    --written;
+                EXPECT_EQ(written, size) << "bytes written beyond the object";
+            }
+        }
     }
 }
 

@@ -2,8 +2,8 @@
 // through a pair of callbacks, and its conversions, which share the module-level state below.
 //
 // Contract between the engine and its conversions: a conversion gets the destination (null when
-// the assignment is suppressed), the conversion letter in lower case, the field width, the size
-// class (numeric conversions only), the input and an end-of-input flag. It returns 1 when it
+// the assignment is suppressed), the conversion letter in lower case, the field width, what the
+// destination is (numeric conversions only), the input and an end-of-input flag. It returns 1 when it
 // read a field (and stored it, unless the destination is null) and 0 when it found none; it sets
 // the flag to 1 when the field ended at the end of input, else to 0. Characters are pushed back
 // only after they were read, at most once between two reads.
@@ -13,6 +13,7 @@
 #define CONIO_SRC_SCAN_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace conio {
@@ -65,12 +66,24 @@ const char *_scan_charset(const char *p);
 // The 'c', 's' and '[' fields: copied byte by byte to dest; 's' and '[' get a terminator.
 int _scan_string(char *dest, int letter, int width, const scan_input &in, int *eof);
 
-// Every conversion but 'n': numeric fields stored by letter and size class (0 hh, 1 h, 2 none,
-// 4 l, 8 ll); 'c', 's' and '[' are handed on to _scan_string.
-int _scan_number(void *dest, int letter, int width, int size, const scan_input &in, int *eof);
+// The floating type a floating conversion stores; `nothing` reads the field and stores none.
+enum class scan_real : unsigned char { nothing, as_float, as_double, as_long_double };
 
-// Stores the low bits of value into an integer of the size class's type.
-void scan_store_integer(void *dest, int size, std::uint64_t value);
+// The object a numeric conversion stores into, as its modifier and letter name it: an integer of
+// `integer_bytes` bytes (1, 2, 4 or 8) for the integer letters and 'n', `real` for the floating
+// ones. The two are apart because a modifier names different widths for each.
+struct scan_store {
+    std::size_t integer_bytes;
+    scan_real real;
+};
+
+// Every conversion but 'n': numeric fields stored as `store` says; 'c', 's' and '[' are handed
+// on to _scan_string.
+int _scan_number(void *dest, int letter, int width, scan_store store, const scan_input &in,
+                 int *eof);
+
+// Stores the low bits of value into an integer of `bytes` bytes.
+void scan_store_integer(void *dest, std::size_t bytes, std::uint64_t value);
 
 // The keyboard callbacks of cscanf: getche with echo, and the key push-back slot.
 int _scan_getche(void *arg);

@@ -2,8 +2,12 @@
 // modifiers and upper-case letters; every other conversion goes to _scan_number. It also owns
 // the state the conversions share.
 //
-// Size classes follow the C types of the modifiers: 0 char, 1 short, 2 int, 4 long, 8 long long;
-// 'z', 't' and a bare 'p' take the class of size_t, ptrdiff_t and a pointer.
+// A modifier names the C type a conversion stores into, on every platform alike: for the integer
+// letters and 'n' hh char, h short, none int, l long, ll and L long long, j intmax_t, z size_t,
+// t ptrdiff_t, and a bare 'p' a pointer; 'D', 'I', 'O' and 'U' are the DOS long forms, 32 bits
+// unless l, ll, L or j make them 64 (z and t keep their types); the floating letters store a
+// float with none, h or t, a double with l or z, a long double with L, ll or j, and nothing
+// with hh.
 #include "scan.h"
 
 #include <conio.h>
@@ -11,6 +15,7 @@
 #include <climits>
 #include <clocale>
 #include <cstddef>
+#include <cstdint>
 
 namespace conio {
 
@@ -23,15 +28,6 @@ constexpr std::array<unsigned char, 256> initial_class() {
     return classes;
 }
 
-// The class of the integer type of `bytes` bytes, preferring int, then long.
-constexpr int class_of_size(std::size_t bytes) {
-    return bytes == sizeof(int) ? 2 : bytes == sizeof(long) ? 4 : 8;
-}
-// 'z' reads as 'l' wherever size_t is as wide as long, even where int is too.
-constexpr int size_t_class = sizeof(std::size_t) == sizeof(long) ? 4 : 8;
-constexpr int ptrdiff_class = class_of_size(sizeof(std::ptrdiff_t));
-constexpr int pointer_class = class_of_size(sizeof(void *));
-
 bool is_format_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 void take_decimal_point() {
@@ -40,28 +36,64 @@ void take_decimal_point() {
         _scan_decimal_point = locale->decimal_point[0];
 }
 
-// Reads the size modifier at f, leaving f on the conversion letter; 2 without one.
-int read_size_class(const unsigned char *&f, bool &modified) {
-    modified = true;
+// What each modifier stores into: the bytes of the integer letters and 'n', of 'D', 'I', 'O'
+// and 'U', and the floating type.
+struct modifier_store {
+    std::size_t integer_bytes;
+    std::size_t dos_long_bytes;
+    scan_real real;
+};
+constexpr modifier_store no_modifier{sizeof(int), 4, scan_real::as_float};
+constexpr modifier_store hh_modifier{sizeof(char), 4, scan_real::nothing};
+constexpr modifier_store h_modifier{sizeof(short), 4, scan_real::as_float};
+constexpr modifier_store l_modifier{sizeof(long), 8, scan_real::as_double};
+constexpr modifier_store ll_modifier{sizeof(long long), 8, scan_real::as_long_double};
+constexpr modifier_store j_modifier{sizeof(std::intmax_t), 8, scan_real::as_long_double};
+constexpr modifier_store z_modifier{sizeof(std::size_t), sizeof(std::size_t), scan_real::as_double};
+constexpr modifier_store t_modifier{sizeof(std::ptrdiff_t), sizeof(std::ptrdiff_t),
+                                    scan_real::as_float};
+constexpr std::size_t pointer_bytes = sizeof(void *);
+
+constexpr bool storable(std::size_t bytes) {
+    return bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8;
+}
+static_assert(storable(sizeof(int)) && storable(sizeof(long)) && storable(sizeof(std::intmax_t)) &&
+                  storable(sizeof(std::size_t)) && storable(sizeof(std::ptrdiff_t)) &&
+                  storable(pointer_bytes),
+              "every integer a modifier names is stored as 1, 2, 4 or 8 bytes");
+
+// Reads the size modifier at f, leaving f on the conversion letter; null without one.
+const modifier_store *read_modifier(const unsigned char *&f) {
     switch (*f) {
     case 'l':
-        return *++f == 'l' ? (++f, 8) : 4;
+        return *++f == 'l' ? (++f, &ll_modifier) : &l_modifier;
     case 'h':
-        return *++f == 'h' ? (++f, 0) : 1;
+        return *++f == 'h' ? (++f, &hh_modifier) : &h_modifier;
     case 'L':
+        ++f;
+        return &ll_modifier;
     case 'j':
         ++f;
-        return 8;
+        return &j_modifier;
     case 'z':
         ++f;
-        return size_t_class;
+        return &z_modifier;
     case 't':
         ++f;
-        return ptrdiff_class;
+        return &t_modifier;
     default:
-        modified = false;
-        return 2;
+        return nullptr;
     }
+}
+
+// The object the conversion `letter` (as written) stores into under `modifier`.
+scan_store store_of(const modifier_store *modifier, int letter) {
+    const modifier_store &m = modifier ? *modifier : no_modifier;
+    if (letter == 'D' || letter == 'I' || letter == 'O' || letter == 'U')
+        return {m.dos_long_bytes, m.real};
+    if ((letter == 'p' || letter == 'P') && !modifier)
+        return {pointer_bytes, m.real};
+    return {m.integer_bytes, m.real};
 }
 
 } // namespace
@@ -121,10 +153,9 @@ extern "C" int _scan_format(const char *format, void *arg, int (*get)(void *arg)
         if (width == 0)
             width = SCAN_WIDTH_NONE;
 
-        bool modified = false;
-        int size = read_size_class(f, modified);
+        const modifier_store *modifier = read_modifier(f);
         int letter;
-        if (!modified && *f == '[') {
+        if (!modifier && *f == '[') {
             letter = '[';
             f = reinterpret_cast<const unsigned char *>(
                 _scan_charset(reinterpret_cast<const char *>(f + 1)));
@@ -134,14 +165,9 @@ extern "C" int _scan_format(const char *format, void *arg, int (*get)(void *arg)
                 return -1;
             ++f;
         }
-
-        if (letter >= 'A' && letter <= 'Z') {
+        const scan_store store = store_of(modifier, letter);
+        if (letter >= 'A' && letter <= 'Z')
             letter += 'a' - 'A';
-            if (letter == 'd' || letter == 'i' || letter == 'o' || letter == 'u')
-                size = size == 4 || size == 8 ? 8 : 4;
-        }
-        if (letter == 'p' && !modified)
-            size = pointer_class;
 
         // The pointer is taken once the conversion is known to be complete, so a format that
         // ends inside one reads no argument the caller may not have passed.
@@ -149,11 +175,11 @@ extern "C" int _scan_format(const char *format, void *arg, int (*get)(void *arg)
 
         if (letter == 'n') {
             if (dest)
-                scan_store_integer(dest, size, static_cast<std::uint64_t>(
-                                                   static_cast<std::int64_t>(_scan_count)));
+                scan_store_integer(dest, store.integer_bytes,
+                                   static_cast<std::uint64_t>(static_cast<std::int64_t>(_scan_count)));
             continue;
         }
-        if (!_scan_number(dest, letter, width, size, in, &eof))
+        if (!_scan_number(dest, letter, width, store, in, &eof))
             return eof ? at_end() : assigned;
         if (dest)
             ++assigned;

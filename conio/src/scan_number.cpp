@@ -2,7 +2,7 @@
 // prefixes, and floating fields.
 //
 // The value is gathered in an unsigned 64-bit accumulator that wraps on overflow and is stored
-// by the size class; the accepted characters (a leading '-' included, a '+' not) are kept as
+// in as many bytes as the destination has; the accepted characters (a leading '-' included, a '+' not) are kept as
 // text, from which floating values are computed. The text grows with the field, so a long field
 // is read whole and converted as it was typed.
 #include "scan.h"
@@ -31,18 +31,17 @@ int digit_value(int ch, int base) {
 
 template <typename T> void store(void *dest, T value) { std::memcpy(dest, &value, sizeof value); }
 
-void store_floating(void *dest, int size, const std::string &text) {
-    switch (size) {
-    case 0:
+void store_floating(void *dest, scan_real real, const std::string &text) {
+    switch (real) {
+    case scan_real::nothing:
         break;
-    case 1:
-    case 2:
+    case scan_real::as_float:
         store(dest, static_cast<float>(std::atof(text.c_str())));
         break;
-    case 4:
+    case scan_real::as_double:
         store(dest, std::atof(text.c_str()));
         break;
-    default:
+    case scan_real::as_long_double:
         store(dest, std::strtold(text.c_str(), nullptr));
         break;
     }
@@ -50,27 +49,25 @@ void store_floating(void *dest, int size, const std::string &text) {
 
 } // namespace
 
-void scan_store_integer(void *dest, int size, std::uint64_t value) {
-    switch (size) {
-    case 0:
-        store(dest, static_cast<unsigned char>(value));
-        break;
+void scan_store_integer(void *dest, std::size_t bytes, std::uint64_t value) {
+    switch (bytes) {
     case 1:
-        store(dest, static_cast<unsigned short>(value));
+        store(dest, static_cast<std::uint8_t>(value));
         break;
     case 2:
-        store(dest, static_cast<unsigned int>(value));
+        store(dest, static_cast<std::uint16_t>(value));
         break;
     case 4:
-        store(dest, static_cast<unsigned long>(value));
+        store(dest, static_cast<std::uint32_t>(value));
         break;
     default:
-        store(dest, static_cast<unsigned long long>(value));
+        store(dest, value);
         break;
     }
 }
 
-int _scan_number(void *dest, int letter, int width, int size, const scan_input &in, int *eof) {
+int _scan_number(void *dest, int letter, int width, scan_store target, const scan_input &in,
+                 int *eof) {
     if (letter == 'c' || letter == 's' || letter == '[')
         return _scan_string(static_cast<char *>(dest), letter, width, in, eof);
 
@@ -130,9 +127,9 @@ int _scan_number(void *dest, int letter, int width, int size, const scan_input &
     if (!dest)
         return 1;
     if (floating)
-        store_floating(dest, size, text);
+        store_floating(dest, target.real, text);
     else
-        scan_store_integer(dest, size, value);
+        scan_store_integer(dest, target.integer_bytes, value);
     return 1;
 }
 

@@ -11,6 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#if !defined(_WIN32)
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace conio {
 
 namespace {
@@ -55,6 +63,33 @@ void trace_entry(const char *tag, const char *format, ...) {
 
 namespace {
 
+#if defined(_WIN32)
+FILE *open_trace_file(const char *name) { return std::fopen(name, "w+t"); }
+#else
+// The trace file, opened so that it can never hold the program up or leak into its children:
+// close-on-exec, above the standard descriptors, and without blocking (a FIFO is opened only
+// while someone reads it; once it is full, trace text is dropped).
+FILE *open_trace_file(const char *name) {
+    struct stat st {};
+    const bool fifo = stat(name, &st) == 0 && S_ISFIFO(st.st_mode);
+    int fd = open(name, (fifo ? O_WRONLY : O_RDWR | O_CREAT | O_TRUNC) | O_NONBLOCK | O_CLOEXEC |
+                            O_NOCTTY, 0666);
+    if (fd >= 0 && fd < 3) {
+        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        close(fd);
+        fd = moved;
+    }
+    FILE *f = fd >= 0 ? fdopen(fd, fifo ? "w" : "w+") : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "conio: no trace: %s: %s\n", name,
+                     fifo && errno == ENXIO ? "a FIFO nobody reads" : std::strerror(errno));
+        if (fd >= 0)
+            close(fd);
+    }
+    return f;
+}
+#endif
+
 void configure_trace() {
     trace_configured = true;
     const char *value = std::getenv("ZQCONIO");
@@ -65,7 +100,7 @@ void configure_trace() {
         return;
     const char *comma = std::strchr(value, ',');
     if (comma && comma[1] != '\0') {
-        trace_file = std::fopen(comma + 1, "w+t");
+        trace_file = open_trace_file(comma + 1);
         trace_file_owned = trace_file != nullptr;
     } else {
         trace_file = stderr;

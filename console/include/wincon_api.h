@@ -212,6 +212,10 @@ BOOL PeekConsoleInputA(HANDLE input, INPUT_RECORD *records, DWORD length, LPDWOR
 BOOL WriteConsoleInputA(HANDLE input, const INPUT_RECORD *records, DWORD length,
                         LPDWORD written);
 BOOL FlushConsoleInputBuffer(HANDLE input);
+// Reads characters in the input mode: with ENABLE_LINE_INPUT a whole line edited on the
+// console (echoed with ENABLE_ECHO_INPUT) and ended by "\r\n", of which a short read leaves
+// the rest for the next; else the characters of the key-downs queued, waiting for the first.
+BOOL ReadConsoleA(HANDLE input, void *buffer, DWORD length, LPDWORD read, void *control);
 
 // System.
 DWORD GetLastError();

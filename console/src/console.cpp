@@ -1,7 +1,11 @@
 #include "console.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <unistd.h>
 
 namespace wincon {
 
@@ -13,6 +17,11 @@ Console::Console(int width, int height, WORD attributes_)
     : screen(width, height, attributes_),
       window{0, 0, static_cast<SHORT>(screen.width() - 1), static_cast<SHORT>(screen.height() - 1)},
       attributes(attributes_) {}
+
+void Console::raise_interrupts() {
+    for (int n = interrupts.exchange(0); n > 0; --n)
+        kill(getpid(), SIGINT);
+}
 
 void Console::place_cursor(COORD p) {
     cursor = p;
@@ -35,14 +44,16 @@ void Console::place_cursor(COORD p) {
     }
 }
 
-void Console::resize(int width, int height) {
-    screen.resize(width, height, attributes);
-    window = {0, 0, static_cast<SHORT>(screen.width() - 1), static_cast<SHORT>(screen.height() - 1)};
-    if (cursor.X >= screen.width())
-        cursor.X = static_cast<SHORT>(screen.width() - 1);
-    if (cursor.Y >= screen.height())
-        cursor.Y = static_cast<SHORT>(screen.height() - 1);
+bool Console::resize_window(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == window.Right - window.Left + 1 && height == window.Bottom - window.Top + 1)
+        return false;
+    if (width > screen.width() || height > screen.height())
+        screen.resize(std::max(width, screen.width()), std::max(height, screen.height()), attributes);
+    window = {0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     cursor_changed = true;
+    return true;
 }
 
 void Console::write_text(const char *text, std::size_t length) {

@@ -5,12 +5,15 @@
 #ifndef CONIO_CONSOLE_CONSOLE_H
 #define CONIO_CONSOLE_CONSOLE_H
 
+#include "character_input.h"
 #include "screen_buffer.h"
 #include "wincon_api.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace wincon {
 
@@ -68,21 +71,36 @@ public:
     DWORD output_mode = InputModeDefaults::output;
     WORD attributes;       // the output attribute for written text
     std::deque<INPUT_RECORD> input;
+    // The line being typed for a read in line mode, and what a reader has not yet taken of
+    // the last finished line (a read shorter than the line leaves the rest for the next).
+    LineEditor line_editor;
+    std::string line_rest;
     bool cursor_changed = true; // position or shape changed since the host last looked
     // Set by a host with threads of its own: every call then locks `mutex` and lets the host
     // take in captured output first.
     bool shared = false;
+    // Set by a host that must hear of the end of every call, single-cell writes included.
+    bool every_call_ends = false;
+    // Ctrl+C presses with processed input on, raised as SIGINT once the console is unlocked
+    // (a program's handler may well use the console).
+    std::atomic<int> interrupts{0};
 
     std::mutex mutex;
     std::unique_ptr<ConsoleHost> host;
 
     // Places the cursor, moving the window the least that shows it.
     void place_cursor(COORD p);
-    // Resizes buffer and window to width x height (the window is the whole buffer).
-    void resize(int width, int height);
+    // The terminal now shows width x height cells: the window takes that size with its
+    // top-left at the buffer's (0, 0), and the buffer grows to hold it but never shrinks, as a
+    // Windows console's buffer outlives a smaller window, so that what was drawn is there to
+    // show again when the terminal grows back. A window of that size already stays where it is.
+    // Returns whether anything changed.
+    bool resize_window(int width, int height);
     // Writes text at the cursor as a console stream does: CR, LF, BS, BEL and TAB act, every
     // other byte is drawn as its glyph; wraps at the right edge, scrolls the buffer at the bottom.
     void write_text(const char *text, std::size_t length);
+    // Raises the pending interrupts. Called with the console unlocked.
+    void raise_interrupts();
 };
 
 } // namespace wincon

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -39,9 +40,12 @@ struct Registry {
     bool std_set[3] = {false, false, false};
 };
 
+// Never destroyed: a console call from an exit handler or a static object's destructor that
+// runs after the library's own exit steps still finds its console, and a forked child that
+// exits destroys nothing its parent's host thread uses.
 Registry &reg() {
-    static Registry r;
-    return r;
+    static Registry *r = new Registry;
+    return *r;
 }
 
 // The registry's console as a plain pointer, for the single-cell writes: reading it costs no
@@ -75,8 +79,14 @@ public:
         }
     }
     ~Call() {
-        if (!brief_ && lock.owns_lock() && console->host)
+        if (!lock.owns_lock())
+            return;
+        if ((!brief_ || console->every_call_ends) && console->host)
             console->host->after_call(*console);
+        if (console->interrupts.load(std::memory_order_relaxed)) {
+            lock.unlock();
+            console->raise_interrupts();
+        }
     }
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;
@@ -593,6 +603,39 @@ BOOL FlushConsoleInputBuffer(HANDLE input) {
         return FALSE;
     Call call(c);
     c->input.clear();
+    return TRUE;
+}
+
+BOOL ReadConsoleA(HANDLE input, void *buffer, DWORD length, LPDWORD read, void *) {
+    if (read)
+        *read = 0;
+    Console *c = console_for(input, true);
+    if (!c)
+        return FALSE;
+    if (!buffer || !read)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c);
+    auto wait = [&] {
+        return c->host && c->host->wait_for_input(*c, call.lock, INFINITE) == WAIT_OBJECT_0;
+    };
+    std::string got;
+    if (c->input_mode & ENABLE_LINE_INPUT) {
+        const bool echo = (c->input_mode & ENABLE_ECHO_INPUT) != 0;
+        while (c->line_rest.empty()) {
+            if (c->line_editor.take_keys(*c, echo))
+                c->line_rest = c->line_editor.take_line();
+            else if (!wait())
+                return fail(ERROR_BROKEN_PIPE);
+        }
+        got = c->line_rest.substr(0, length);
+        c->line_rest.erase(0, got.size());
+    } else {
+        while (length > 0 && (got = take_raw_characters(c->input, length)).empty())
+            if (!wait())
+                return fail(ERROR_BROKEN_PIPE);
+    }
+    std::copy(got.begin(), got.end(), static_cast<char *>(buffer));
+    *read = static_cast<DWORD>(got.size());
     return TRUE;
 }
 

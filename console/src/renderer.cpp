@@ -3,8 +3,8 @@
 // walks the visible window row by row, and for every cell that differs brings the cursor there
 // (the shortest of the relative, line-start, column and absolute moves, or rewriting the cells
 // in between), sets the pen by the shorter of an incremental SGR or a reset plus the new colours,
-// and writes the glyph; a run of blanks on the default background is erased with ECH instead
-// where that is shorter (an erased cell shows no foreground, so `shown_` keeps the model's).
+// and writes the glyph; a run of blanks in the default colours is erased with ECH instead
+// where that is shorter.
 // It also tracks the terminal's cursor: where it is, whether it waits to
 // wrap after the last column, whether it is shown and its shape, so that nothing is sent twice.
 // Bare line feeds are sent only after a carriage return, so they mean the same whether or not
@@ -52,21 +52,24 @@ void append_csi(std::string &out, int n, char final_byte) {
 // DOS keeps blue in bit 0 and red in bit 2, ANSI the other way round.
 int ansi_colour(int dos) { return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2); }
 
-// SGR code of the attribute's foreground: light grey on black is the terminal's default
-// foreground; on another background it is light grey itself, which keeps its contrast with
-// that background whatever the terminal's own colours are.
+// Attribute 7 alone, light grey on black, is drawn in the terminal's default colours; every
+// other colour pair is drawn with both colours explicit (a black background as SGR 40), so
+// that light text on black stays readable on a terminal with a light background.
+bool default_colours(WORD attr) { return (attr & 0xFF) == 0x07; }
+
+// SGR code of the attribute's foreground.
 int foreground_code(WORD attr) {
+    if (default_colours(attr))
+        return 39;
     int c = attr & 0x0F;
-    if (c == 0x07)
-        return (attr & 0xF0) == 0 ? 39 : 37;
     return (c & 0x08 ? 90 : 30) + ansi_colour(c);
 }
 
-// SGR code of the attribute's background: black is the terminal's default.
+// SGR code of the attribute's background.
 int background_code(WORD attr) {
-    int c = (attr >> 4) & 0x0F;
-    if (c == 0)
+    if (default_colours(attr))
         return 49;
+    int c = (attr >> 4) & 0x0F;
     return (c & 0x08 ? 100 : 40) + ansi_colour(c);
 }
 
@@ -135,11 +138,9 @@ int sgr_length(WORD from, WORD to) {
     return sgr(from, to, buf);
 }
 
-// A space on the default background without underscore or reverse video: it looks as an
-// erased cell does on any terminal, whatever its foreground colour.
-bool erased_look(const Cell &cell) {
-    return cell.ch == ' ' && (cell.attr & kDrawnBits & ~WORD{0x0F}) == 0;
-}
+// A space in the default colours without underscore or reverse video: it looks as an erased
+// cell does on any terminal.
+bool erased_look(const Cell &cell) { return cell.ch == ' ' && (cell.attr & kDrawnBits) == 0x07; }
 
 } // namespace
 
@@ -170,6 +171,10 @@ void Renderer::invalidate() {
 
 void Renderer::forget() {
     std::fill(shown_.begin(), shown_.end(), Cell{' ', kUnknown});
+    terminal_handed_back();
+}
+
+void Renderer::terminal_handed_back() {
     cursor_x_ = cursor_y_ = -1;
     wrap_pending_ = false;
     pen_ = kUnknown;
@@ -327,13 +332,11 @@ bool Renderer::erase(int x, int end, int y, bool ends_row, const Cell *row, std:
         return false;
     reach(x, y, row, out);
     // The erased cells take the pen's background (or the default one, on terminals that do
-    // not erase in colour): the pen needs the default background; its foreground stays.
-    set_pen(static_cast<WORD>(pen_ == kUnknown ? 0x07 : pen_ & 0x0F), out);
+    // not erase in colour): the pen needs the default colours.
+    set_pen(0x07, out);
     append_csi(out, n, 'X');
-    // They look as the model's cells do, their foreground unseen.
     Cell *shown = &shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-    for (int i = x; i < end; ++i)
-        shown[i] = Cell{' ', static_cast<WORD>(row[i].attr & kDrawnBits)};
+    std::fill(shown + x, shown + end, Cell{' ', 0x07});
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
     // Forgets what the terminal shows: the next frame redraws every cell (after a resume, a
     // resize, or output that did not come from us).
     void invalidate();
+    // After a hand-back the terminal still shows the cells drawn, but its colours, cursor
+    // position, visibility and shape are its own again: the next frame sets them afresh.
+    void terminal_handed_back();
     // Appends to `out` the frame that shows `window` of `screen` (its top-left at the
     // terminal's top-left) and leaves the terminal's cursor at `cursor` (a buffer position),
     // shown or hidden and shaped as `cursor_info` says (hidden while it lies outside the

@@ -171,6 +171,28 @@ bool write_all(int fd, const char *p, std::size_t n) {
     return true;
 }
 
+// `fd` moved above the standard descriptors (which a program that closed them at start may
+// open again for its own use), close-on-exec; -1 when that fails, `fd` closed either way.
+int above_standard(int fd) {
+    if (fd < 0)
+        return -1;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    return moved;
+}
+
+// The console's size for a terminal's: each side within what a console's 16-bit coordinates
+// hold, and the whole within a memory bound (the rows give way to it).
+constexpr int kMaxSide = 32766;
+constexpr long kMaxCells = 1L << 24;
+winsize capped_size(winsize ws) {
+    const int cols = std::min<int>(ws.ws_col, kMaxSide);
+    const int rows = std::min<long>({static_cast<long>(ws.ws_row), kMaxSide, kMaxCells / std::max(cols, 1)});
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    return ws;
+}
+
 bool same_device(int a, int b) {
     struct stat sa {}, sb {};
     return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
@@ -181,15 +203,23 @@ class WakePipe {
 public:
     WakePipe() {
         int fds[2];
-        if (pipe(fds) == 0) {
-            for (int fd : fds) {
+        if (pipe(fds) != 0)
+            return;
+        for (int &fd : fds) {
+            fd = above_standard(fd);
+            if (fd >= 0)
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-                fcntl(fd, F_SETFD, FD_CLOEXEC);
-            }
-            reader_ = fds[0];
-            writer_ = fds[1];
         }
+        if (fds[0] < 0 || fds[1] < 0) {
+            for (int fd : fds)
+                if (fd >= 0)
+                    close(fd);
+            return;
+        }
+        reader_ = fds[0];
+        writer_ = fds[1];
     }
+    bool valid() const { return reader_ >= 0; }
     WakePipe(const WakePipe &) = delete;
     WakePipe &operator=(const WakePipe &) = delete;
     ~WakePipe() {
@@ -301,8 +331,13 @@ public:
     bool input_alive() const override { return input_alive_; }
 
     void before_call(Console &c) override {
-        if (finished_)
-            return;
+        if (finished_) {
+            park_unless_exiting_thread(c);
+            if (exiting_ && !late_)
+                attach_late(c);
+            if (!late_)
+                return;
+        }
         // A resize the terminal reported before this call shows in it.
         if (terminal_modes::take_resized())
             follow_size(c);
@@ -321,9 +356,21 @@ public:
         wake_if_idle();
     }
 
-    void after_call(Console &) override {
+    void after_call(Console &c) override {
+        if (late_) {
+            detach_late(c);
+            return;
+        }
         if (capture_.active() && !finished_)
             last_call_end_ = clock_.now();
+    }
+
+    // The exit steps, from the thread that runs exit: the hand-back, after which console
+    // calls from that thread (exit handlers, static destructors) attach for the call alone.
+    void at_exit() {
+        exit_thread_ = std::this_thread::get_id();
+        exiting_ = true;
+        finish();
     }
 
     void take_in_input(Console &c) override {
@@ -398,6 +445,7 @@ public:
             pollfd fds[2] = {{in_fd_, POLLIN, 0}, {reader_wake_.reader(), POLLIN, 0}};
             ++readers_;
             lock.unlock();
+            c.raise_interrupts();
             poll(fds, 2, timeout);
             lock.lock();
             --readers_;
@@ -411,6 +459,8 @@ public:
         // An idle host thread that left the keys to this wait reads them again from now on.
         if (readers_ == 0 && !host_reads_keys_)
             wake_if_idle();
+        if (finished_)
+            park_unless_exiting_thread(c);
         if (!c.input.empty())
             return WAIT_OBJECT_0;
         return timed_out ? WAIT_TIMEOUT : WAIT_FAILED;
@@ -463,6 +513,36 @@ public:
     }
 
 private:
+    // Once exit has handed the terminal back, any other thread that reaches the console stays
+    // where it is until the process ends, as a Windows console's process ends its other
+    // threads: it can neither draw over the hand-back nor return into the program's logic.
+    void park_unless_exiting_thread(Console &c) {
+        if (!exiting_ || std::this_thread::get_id() == exit_thread_)
+            return;
+        c.mutex.unlock();
+        for (;;)
+            pause();
+    }
+
+    // A console call after the exit hand-back: raw mode again for the call's length, with
+    // its frame drawn and the terminal handed back before it returns.
+    void attach_late(Console &c) {
+        if (!terminal_modes::take_again())
+            return;
+        late_ = true;
+        finished_ = false;
+        c.every_call_ends = true;
+    }
+
+    void detach_late(Console &c) {
+        draw(c, false);
+        terminal_modes::hand_back();
+        renderer_.terminal_handed_back();
+        late_ = false;
+        finished_ = true;
+        c.every_call_ends = false;
+    }
+
     // Asks the terminal where its cursor is, for the console's to start there. The answer
     // comes on the input when that is the same terminal (keys typed meanwhile are queued),
     // else on the drawn-on terminal itself where that was opened for reading too.
@@ -554,7 +634,7 @@ private:
             if (r.EventType == KEY_EVENT && (c.input_mode & ENABLE_PROCESSED_INPUT) &&
                 r.Event.KeyEvent.uChar.AsciiChar == 3 && r.Event.KeyEvent.wVirtualKeyCode == 'C') {
                 if (r.Event.KeyEvent.bKeyDown)
-                    kill(getpid(), SIGINT);
+                    c.interrupts.fetch_add(1);
                 continue;
             }
             c.input.push_back(r);
@@ -586,15 +666,16 @@ private:
             output_alive_ = false;
     }
 
-    // After a resize: buffer and window take the terminal's new size, then a full repaint.
+    // After a resize: the window takes the terminal's new size (the buffer only ever grows),
+    // then a full repaint.
     void follow_size(Console &c) {
         winsize ws{};
         int fd = out_fd_ >= 0 ? out_fd_ : in_fd_;
         if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
             return;
+        ws = capped_size(ws);
         take_in_output(c);
-        if (ws.ws_col != c.screen.width() || ws.ws_row != c.screen.height()) {
-            c.resize(ws.ws_col, ws.ws_row);
+        if (c.resize_window(ws.ws_col, ws.ws_row)) {
             capture_.set_size(ws);
             if (c.input_mode & ENABLE_WINDOW_INPUT) {
                 INPUT_RECORD r{};
@@ -609,7 +690,7 @@ private:
     }
 
     void repaint(Console &c) {
-        renderer_.resize(c.screen.width(), c.screen.height());
+        renderer_.resize(c.window.Right - c.window.Left + 1, c.window.Bottom - c.window.Top + 1);
         c.screen.mark_all_dirty();
         c.cursor_changed = true;
         draw(c, false);
@@ -643,6 +724,7 @@ private:
                 fds[n++] = {capture_.reader(), POLLIN, 0};
 
             lock.unlock();
+            c.raise_interrupts();
             poll(fds, n, timeout);
             lock.lock();
             if (stopping_)
@@ -690,6 +772,11 @@ private:
     bool quiet_ = false;
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
+    // Exit has begun, in exit_thread_; late_ while a call after its hand-back holds the
+    // terminal.
+    std::atomic<bool> exiting_{false};
+    std::thread::id exit_thread_;
+    bool late_ = false;
     std::uint64_t last_frame_ms_ = 0;
     // When the last console call ended, in clock_ ticks.
     std::int64_t last_call_end_ = 0;
@@ -711,13 +798,17 @@ private:
 
 void finish_at_exit() {
     if (current_host)
-        current_host->finish();
+        current_host->at_exit();
 }
 
 } // namespace
 
 std::unique_ptr<Console> make_terminal_console() {
-    const bool streams[3] = {isatty(0) == 1, isatty(1) == 1, isatty(2) == 1};
+    // A terminal that cannot place its cursor has no screen buffer to show: output then is
+    // as if redirected, keys still come from it.
+    const char *term = std::getenv("TERM");
+    const bool screen = !term || std::strcmp(term, "dumb") != 0;
+    const bool streams[3] = {isatty(0) == 1, screen && isatty(1) == 1, screen && isatty(2) == 1};
     if (!streams[0] && !streams[1] && !streams[2])
         return nullptr;
     // Text written before the console existed reaches the terminal first, in its own modes.
@@ -742,6 +833,7 @@ std::unique_ptr<Console> make_terminal_console() {
         size.ws_col = 80;
         size.ws_row = 25;
     }
+    size = capped_size(size);
     setup.size = size;
 
     const termios *modes = terminal_modes::saved_modes(size_fd);

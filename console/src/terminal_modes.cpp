@@ -312,6 +312,15 @@ bool hand_back() {
 
 bool handed_back() { return given_back.load(); }
 
+bool take_again() {
+    if (!ours() || !given_back.load())
+        return false;
+    descriptor_count.store(0);
+    set_modes(true);
+    given_back.store(false);
+    return true;
+}
+
 void reset() {
     for (int i = 0; i < device_count.load(); ++i)
         if (devices[i].fd >= 0)

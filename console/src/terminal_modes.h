@@ -43,6 +43,10 @@ bool take_resumed();
 // the saved modes. Async-signal-safe. Later calls do nothing and return false.
 bool hand_back();
 bool handed_back();
+// Takes the terminal again after a hand-back, raw as before (the descriptors are already
+// back and stay): for a console call that comes after the exit steps. False where the
+// terminal is not this process's or was not handed back.
+bool take_again();
 
 // Forgets the terminal after a hand-back, so that a later attach starts afresh.
 void reset();

@@ -18,10 +18,12 @@ expect_row 6 "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║
 expect_row 7 "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
 expect_row 8 "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■$(printf '\302\240')"
 
-# Attributes: DOS colour order in ANSI order, intensity bright, light grey on black the
-# terminal's default colours, bit 7 a bright background, underscore and reverse video.
+# Attributes: DOS colour order in ANSI order, intensity bright, light grey on black alone the
+# terminal's default colours, every other colour on black with black explicit (SGR 40), bit 7
+# a bright background, underscore and reverse video.
 fg="${E}[30mx${E}[34mx${E}[32mx${E}[36mx${E}[31mx${E}[35mx${E}[33mx${E}[39mx${E}[90mx${E}[94mx${E}[92mx${E}[96mx${E}[91mx${E}[95mx${E}[93mx${E}[97mx${E}[39m"
-expect_colours 10 "${fg}    ${E}[4munder${E}[0m${E}[39m${E}[49m"
+on_black="${E}[30m${E}[40mx${E}[34mx${E}[32mx${E}[36mx${E}[31mx${E}[35mx${E}[33mx${E}[39m${E}[49mx${E}[90m${E}[40mx${E}[94mx${E}[92mx${E}[96mx${E}[91mx${E}[95mx${E}[93mx${E}[97mx${E}[39m${E}[49m"
+expect_colours 10 "${on_black}    ${E}[4munder${E}[0m${E}[39m${E}[49m"
 # On a background light grey is itself; the rows below start black on their colour.
 on_colour=$(printf '%s\n' "$fg" | sed "s/${E}\[39mx/${E}[37mx/" | cut -c6-)
 expect_colours 11 "${E}[30m${E}[44m${on_colour}${E}[49m    ${E}[7mreverse${E}[0m${E}[39m${E}[49m"

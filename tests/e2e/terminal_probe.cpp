@@ -6,7 +6,8 @@
 //   terminal_probe draw LOG    every character and every attribute, then waits for a key
 //   terminal_probe keys LOG    logs every input record until F10
 //   terminal_probe mix LOG     standard output, standard error, a child and console calls mixed
-//   terminal_probe resize LOG  shows the buffer's size after every key until F10
+//   terminal_probe resize LOG  draws at the edges of the window, then shows the buffer's size
+//                              and the window after every key until F10
 //   terminal_probe wait LOG    draws, then waits for input until a signal ends it
 //   terminal_probe cooked LOG  the same with processed input left on (Ctrl+C interrupts)
 //   terminal_probe nokeys LOG  how the input operations fail on input that is not a terminal
@@ -174,7 +175,11 @@ int mix() {
 int resize() {
     raw_input();
     CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(out(), &info);
+    const SHORT right = info.srWindow.Right, bottom = info.srWindow.Bottom;
     put(0, 0, "top-left kept", 0x0A);
+    put(0, bottom, "bottom row kept", 0x1E);
+    put(right, bottom, "#", 0x0C);
     for (;;) {
         GetConsoleScreenBufferInfo(out(), &info);
         char text[64];
@@ -183,7 +188,9 @@ int resize() {
                       info.srWindow.Bottom);
         put(0, 2, "                                        ", 7);
         put(0, 2, text, 7);
-        put(info.dwSize.X - 1, info.dwSize.Y - 1, "#", 0x0C);
+        // Outside a smaller window: drawn into the buffer only, shown once the terminal grows.
+        if (info.srWindow.Right < right)
+            put(right - 17, bottom - 2, "drawn while small", 0x0B);
         note("%s", text);
         KEY_EVENT_RECORD key{};
         if (!read_key(key) || is_f10(key))

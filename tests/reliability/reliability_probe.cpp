@@ -6,7 +6,7 @@
 //   reliability_probe bulk LOG    writes 10 MB to standard output while the console is in use
 //   reliability_probe hangup LOG  waits for a key with hang-ups ignored, then tries every input
 //                                 operation again and reports the processor time they took
-//   reliability_probe storm LOG   draws frames that fit the console's size until the key q
+//   reliability_probe storm LOG   draws frames that fit the console's window until the key q
 //   reliability_probe sizes LOG   the library's operations at whatever size the console has
 //   reliability_probe keys LOG    logs every key code until F10
 //
@@ -142,11 +142,12 @@ int hangup() {
     return 0;
 }
 
-// Draws through the platform a frame of the console's current size: a border and, in the
-// middle, its size and number. Keeps drawing until the key q.
+// Draws through the platform a frame of the console's window: a border and, in the middle,
+// its size and number. Keeps drawing until the key q.
 void frame(int n) {
     CONSOLE_SCREEN_BUFFER_INFO info = console_info();
-    const int w = info.dwSize.X, h = info.dwSize.Y;
+    const SMALL_RECT &window = info.srWindow;
+    const int w = window.Right - window.Left + 1, h = window.Bottom - window.Top + 1;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -159,7 +160,7 @@ void frame(int n) {
     int length = std::snprintf(label, sizeof label, "frame %d %dx%d", n, w, h);
     for (int i = 0; i < length && 1 + i < w - 1 && h > 2; ++i)
         cells[static_cast<std::size_t>((h / 2) * w + 1 + i)].Char.AsciiChar = label[i];
-    SMALL_RECT region{0, 0, static_cast<SHORT>(w - 1), static_cast<SHORT>(h - 1)};
+    SMALL_RECT region = window;
     WriteConsoleOutputA(out(), cells.data(), {static_cast<SHORT>(w), static_cast<SHORT>(h)},
                         {0, 0}, &region);
 }
@@ -179,7 +180,8 @@ int storm() {
     // The last frame, at the size the storm ended with.
     frame(++n);
     CONSOLE_SCREEN_BUFFER_INFO info = console_info();
-    note("last frame %d %dx%d", n, info.dwSize.X, info.dwSize.Y);
+    note("last frame %d %dx%d", n, info.srWindow.Right - info.srWindow.Left + 1,
+         info.srWindow.Bottom - info.srWindow.Top + 1);
     note("done");
     return 0;
 }
