@@ -5,6 +5,8 @@
 #include <conio.h>
 #include <conio_testing.h>
 
+#include "check.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -33,16 +35,6 @@ static int ask_yes_no(const char *question) {
 }
 
 /* The tests. */
-static int failures = 0;
-
-#define CHECK(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            printf("%s:%d: failed: %s\n", __FILE__, __LINE__, #condition);                         \
-            ++failures;                                                                            \
-        }                                                                                          \
-    } while (0)
-
 static void other_keys_beep_until_the_answer(void) {
     char row[64];
     conio_testing_begin(40, 5);
@@ -84,6 +76,5 @@ int main(void) {
     other_keys_beep_until_the_answer();
     a_long_question_wraps_in_its_window();
     the_end_of_input_is_no_answer();
-    printf("%s\n", failures ? "some checks failed" : "all checks passed");
-    return failures ? 1 : 0;
+    return check_verdict();
 }

@@ -229,7 +229,16 @@ CONIO_API void reserved_op2(void);
  * library's is linked as conio_gettext and programs still call gettext(left, top, right, bottom,
  * dest): see the end of this header. */
 #if defined(_WIN32)
+/* GCC knows gettext as a built-in, the message translation's gettext(const char *), and would
+ * warn of this declaration in every program that includes the header; this one replaces it. */
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 8
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wbuiltin-declaration-mismatch"
+#endif
 CONIO_API int gettext(int left, int top, int right, int bottom, void *dest);
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 8
+#pragma GCC diagnostic pop
+#endif
 #else
 CONIO_API int conio_gettext(int left, int top, int right, int bottom, void *dest);
 #endif

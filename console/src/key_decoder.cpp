@@ -543,6 +543,8 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
     if (private_marker_ == '?' || private_marker_ == '>') {
         if (final_byte == 'c' && !intermediate_) {
             device_attributes_ = true;
+            // Replies come in the order asked: a cursor report still awaited will not come.
+            cursor_report_expected_ = false;
         } else if (private_marker_ == '?' && final_byte == 'R' && !intermediate_ &&
                    param_count_ >= 2) {
             cursor_report_ = COORD{coordinate(p1), coordinate(p0)};

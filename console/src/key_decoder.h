@@ -51,7 +51,8 @@ public:
     // Tells the decoder that the host has asked for the cursor position (CSI 6n): the next
     // CSI row;col R is then the report even where it reads like a modified F3 (CSI 1;m R).
     // Without the question such a sequence is the key; any other report is taken anyway.
-    // expect_cursor_report(false) withdraws the question when no answer came.
+    // The question stands until the report comes, however late, or a device-attributes reply
+    // (asked after it) shows that none will; expect_cursor_report(false) withdraws it.
     void expect_cursor_report(bool expected = true);
     // The latest cursor-position report, 0-based (X the column, Y the row), once: empty when
     // none came since the last call.

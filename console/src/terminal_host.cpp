@@ -198,6 +198,29 @@ bool same_device(int a, int b) {
     return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
+// A descriptor of the host's own on the terminal behind `fd`: the device opened anew, so that
+// it reads and writes without blocking while the program's descriptors keep their own flags.
+// Another process on the same terminal can take bytes poll announced; such a read then finds
+// nothing instead of waiting for the next key. Where the device cannot be opened again, a
+// duplicate of `fd`.
+int own_terminal_descriptor(int fd) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int own = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own < 0) {
+        char name[256];
+        if (ttyname_r(fd, name, sizeof name) == 0)
+            own = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (own >= 0 && !same_device(own, fd)) {
+        close(own);
+        own = -1;
+    }
+    if (own >= 3 || own < 0)
+        return own >= 0 ? own : fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    return above_standard(own);
+}
+
 // A pipe the host thread polls, so that other threads and signal handlers can wake it.
 class WakePipe {
 public:
@@ -572,7 +595,10 @@ private:
             if (ready <= 0 || !(in.revents & POLLIN))
                 break;
             unsigned char buffer[256];
+            // Another process on the same terminal may have taken what poll saw.
             ssize_t n = ::read(reply_fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
             if (n <= 0)
                 break;
             decoder.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
@@ -580,7 +606,10 @@ private:
                 report = r;
             attributes = decoder.take_device_attributes();
         }
-        if (!report)
+        // A report that comes after the time-out (a slow link) is still taken for one, never
+        // for a key; the decoder keeps expecting it until the device attributes show it will
+        // not come.
+        if (!report && !from_input)
             decoder.expect_cursor_report(false);
         if (from_input)
             deliver(c);
@@ -818,10 +847,10 @@ std::unique_ptr<Console> make_terminal_console() {
     TerminalHost::Setup setup;
     std::copy(std::begin(streams), std::end(streams), setup.streams);
     if (streams[0])
-        setup.in_fd = fcntl(0, F_DUPFD_CLOEXEC, 3);
+        setup.in_fd = own_terminal_descriptor(0);
     const int shown = streams[1] ? 1 : streams[2] ? 2 : -1;
     if (shown > 0)
-        setup.out_fd = fcntl(shown, F_DUPFD_CLOEXEC, 3);
+        setup.out_fd = own_terminal_descriptor(shown);
     if (setup.in_fd >= 0)
         terminal_modes::enter_raw(setup.in_fd, true);
     if (setup.out_fd >= 0)

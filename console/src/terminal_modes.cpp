@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ struct Device {
     int fd = -1;
     dev_t rdev = 0;
     bool keys_are_read = false;
+    // The modes found were another instance's raw ones (a program beside this one in a
+    // pipeline): that instance hands the terminal back, this one leaves its modes alone.
+    bool borrowed = false;
     termios saved{};
     termios raw{};
 };
@@ -59,6 +63,22 @@ bool handlers_installed = false;
 struct sigaction previous_winch {};
 struct sigaction previous_cont {};
 
+// Raw modes carry this mark in a character that no mode without line editing uses, so that
+// a second instance on the terminal knows them for the library's own.
+#ifdef VEOL2
+constexpr cc_t kRawMark = 0x1E;
+#endif
+
+bool ours_raw(const termios &t) {
+    const bool raw = !(t.c_oflag & OPOST) && !(t.c_lflag & (ECHO | ICANON)) &&
+                     t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
+#ifdef VEOL2
+    return raw && t.c_cc[VEOL2] == kRawMark;
+#else
+    return raw;
+#endif
+}
+
 termios raw_modes(const termios &saved, bool keys_are_read) {
     termios t = saved;
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -72,6 +92,9 @@ termios raw_modes(const termios &saved, bool keys_are_read) {
     }
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+#ifdef VEOL2
+    t.c_cc[VEOL2] = kRawMark;
+#endif
     return t;
 }
 
@@ -80,6 +103,11 @@ void write_all(int fd, const char *p, std::size_t n) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR)
             continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLOUT, 0};
+            poll(&ready, 1, -1);
+            continue;
+        }
         if (w <= 0)
             return;
         p += w;
@@ -107,7 +135,8 @@ void write_restore() {
 void set_modes(bool raw) {
     int n = device_count.load();
     for (int i = 0; i < n; ++i)
-        while (tcsetattr(devices[i].fd, TCSANOW, raw ? &devices[i].raw : &devices[i].saved) != 0 &&
+        while ((raw || !devices[i].borrowed) &&
+               tcsetattr(devices[i].fd, TCSANOW, raw ? &devices[i].raw : &devices[i].saved) != 0 &&
                errno == EINTR) {
         }
 }
@@ -237,6 +266,7 @@ bool enter_raw(int fd, bool keys_are_read) {
     owner.store(getpid());
     d.rdev = st.st_rdev;
     d.keys_are_read = keys_are_read;
+    d.borrowed = ours_raw(d.saved);
     d.raw = raw_modes(d.saved, keys_are_read);
     tcsetattr(d.fd, TCSANOW, &d.raw);
     device_count.store(n + 1);

@@ -17,7 +17,9 @@ namespace wincon::terminal_modes {
 // Saves the modes of the terminal behind `fd` (once per device) and makes it raw: no echo, no
 // line editing, no output processing, and, when `keys_are_read`, no signals from keys (Ctrl+C
 // becomes a byte the host reads). A terminal that is only drawn on keeps its signal keys, as
-// nothing else would see them. Returns false when `fd` is not a terminal.
+// nothing else would see them. Modes found already raw by another instance of the library (a
+// program beside this one on the terminal) are that instance's to hand back: the hand-back
+// leaves them. Returns false when `fd` is not a terminal.
 bool enter_raw(int fd, bool keys_are_read);
 // The modes the terminal behind `fd` had before raw mode, or null.
 const termios *saved_modes(int fd);

@@ -1,0 +1,30 @@
+/* A menu moved with the arrow keys: Up and Down (Home, End) move, Enter chooses, Esc leaves.
+ * Built twice: example-menu in the library's own key convention, example-menu-dos with
+ * CONIO_DOS, as a DOS program is built. Plain C99. */
+#include "menu.h"
+
+#include <conio.h>
+
+int main(void) {
+    static const char *const items[] = {"New game", "Load game", "Options", "High scores",
+                                        "Quit"};
+    const int count = (int)(sizeof items / sizeof items[0]);
+    text_info screen;
+    gettextinfo(&screen);
+
+    textattr(LIGHTGRAY + (BLACK << 4));
+    clrscr();
+    textattr(BLACK + (LIGHTGRAY << 4));
+    clreol();
+    cputs(" Up/Down move, Enter chooses, Esc leaves");
+
+    const int chosen = menu_choose("Main menu", items, count, 28, 6);
+
+    textattr(LIGHTGRAY + (BLACK << 4));
+    gotoxy(1, screen.screenheight - 1);
+    if (chosen >= 0)
+        cprintf("You chose: %s\r\n", items[chosen]);
+    else
+        cputs("Nothing chosen.\r\n");
+    return chosen >= 0 ? 0 : 1;
+}
