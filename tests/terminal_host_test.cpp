@@ -200,8 +200,8 @@ public:
         s << in.rdbuf();
         return s.str();
     }
-    bool wait_for_log(const std::string &text) {
-        for (int i = 0; i < 500; ++i) {
+    bool wait_for_log(const std::string &text, int milliseconds = 5000) {
+        for (int i = 0; i < milliseconds / 10; ++i) {
             if (log().find(text) != std::string::npos)
                 return true;
             pump(10);
@@ -338,10 +338,34 @@ TEST(TerminalHost, DrawsWhileTheProgramComputesAndPacesFramesOfContinuousOutput)
 }
 
 TEST(TerminalHost, TextWrittenJustBeforeAConsoleCallIsInTheConsoleFirst) {
-    PtyProbe probe("order");
-    ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
-    EXPECT_NE(probe.log().find("order wrong 0 of 1000"), std::string::npos) << probe.log();
-    EXPECT_EQ(probe.finish(), 0);
+    for (const char *mode : {"order", "order-unheld"}) {
+        PtyProbe probe(mode);
+        ASSERT_TRUE(probe.wait_for_log("done")) << mode << ": " << probe.log();
+        EXPECT_NE(probe.log().find("order wrong 0 of 1000"), std::string::npos) << mode << ": "
+                                                                                << probe.log();
+        EXPECT_EQ(probe.finish(), 0);
+    }
+}
+
+// Long runs of console calls hold the output flow; text written then by any thread or by a
+// child still comes before the next call. Without holding the order is the same.
+TEST(TerminalHost, TextWrittenWhileTheOutputFlowIsHeldIsInTheConsoleFirst) {
+    for (const char *mode : {"burst", "burst-unheld"}) {
+        const bool holds = std::string(mode) == "burst";
+        PtyProbe probe(mode);
+        ASSERT_TRUE(probe.wait_for_log("done", 60000)) << mode << ": " << probe.log();
+        const std::string log = probe.log();
+        for (const char *line : {"thread wrong 0 of 200", "other wrong 0 of 50", "child wrong 0 of 10"})
+            EXPECT_NE(log.find(line), std::string::npos) << mode << ": " << log;
+        if (!holds) {
+            EXPECT_NE(log.find("held 0\n"), std::string::npos) << log;
+        } else {
+#ifdef __linux__
+            EXPECT_EQ(log.find("held 0\n"), std::string::npos) << "the flow was never held: " << log;
+#endif
+        }
+        EXPECT_EQ(probe.finish(), 0);
+    }
 }
 
 TEST(TerminalHost, CtrlCInterruptsWhileInputIsProcessed) {

@@ -7,11 +7,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#define CONIO_HAS_FLBF 1
+#endif
+
 namespace wincon {
 
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+
+bool holding_allowed = true;
 
 int keep_above_standard(int fd) {
     if (fd < 0)
@@ -19,6 +26,16 @@ int keep_above_standard(int fd) {
     int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     close(fd);
     return moved;
+}
+
+// Whether the stream has a terminal's default buffering, rather than what the program chose:
+// line buffering, or none chosen yet (a stream not written to has no buffer yet).
+bool line_buffered([[maybe_unused]] FILE *stream) {
+#ifdef CONIO_HAS_FLBF
+    return __flbf(stream) != 0 || __fbufsize(stream) == 0;
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -72,7 +89,47 @@ bool OutputCapture::start(const std::vector<int> &targets, const termios *modes,
     reader_ = reader;
     writer_ = writer;
     buffer_.resize(kChunk);
+    if (saved(1) >= 0 && line_buffered(stdout))
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+#ifdef __linux__
+    // Linux takes a terminal's write lock for the whole of a write, waiting included, and a
+    // non-blocking write of nothing fails at once while another holds it.
+    if (holding_allowed)
+        probe_ = keep_above_standard(open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK));
+#endif
     return true;
+}
+
+void OutputCapture::allow_holding(bool allowed) { holding_allowed = allowed; }
+
+bool OutputCapture::write_under_way() const {
+    for (;;) {
+        ssize_t n = ::write(probe_, "", 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n != 0;
+    }
+}
+
+bool OutputCapture::hold() {
+    if (held_ || !can_hold())
+        return held_;
+    if (tcflow(writer_, TCOOFF) != 0)
+        return false;
+    // A write that began before the stop may still complete; one that begins after it waits.
+    if (write_under_way()) {
+        tcflow(writer_, TCOON);
+        return false;
+    }
+    held_ = true;
+    return true;
+}
+
+void OutputCapture::release() {
+    if (!held_)
+        return;
+    tcflow(writer_, TCOON);
+    held_ = false;
 }
 
 int OutputCapture::saved(int target) const {
@@ -99,6 +156,10 @@ void OutputCapture::set_size(const winsize &size) {
 void OutputCapture::stop() {
     if (!active())
         return;
+    release();
+    if (probe_ >= 0)
+        close(probe_);
+    probe_ = -1;
     for (const Saved &s : saved_) {
         dup2(s.original, s.target);
         close(s.original);

@@ -2,7 +2,15 @@
 // host's own takes the place of each captured descriptor, so that for the program and its
 // children they still are a terminal (isatty, line buffering, the window size) while nothing
 // written there reaches the real terminal: the host reads it back here and writes it into the
-// console's model.
+// console's model. Standard output becomes unbuffered, as the Windows C runtime keeps it on a
+// console, so that what a program prints is written at once.
+//
+// Order: a write to the pseudo-terminal reaches this side through deferred kernel work, but a
+// read that finds nothing first waits for that work, so a read after a write has returned sees
+// the write's bytes. Taking in before every console call therefore puts all earlier output
+// before the call. Where the system allows (Linux), the output flow can instead be held:
+// while it is stopped no write can complete (writers wait), so the calls in between need no
+// read at all.
 #ifndef CONIO_CONSOLE_OUTPUT_CAPTURE_H
 #define CONIO_CONSOLE_OUTPUT_CAPTURE_H
 
@@ -47,6 +55,18 @@ public:
         return total;
     }
 
+    // Holding the output flow. hold() stops it and returns true only when no write is under
+    // way, which could otherwise complete after the take-in that has to follow; else the flow
+    // runs on. While held, every writer waits until release().
+    bool can_hold() const { return probe_ >= 0; }
+    bool held() const { return held_; }
+    bool hold();
+    void release();
+    // Whether a write is under way, which while the flow is held means a writer waits.
+    bool write_under_way() const;
+    // Switches holding off (for the tests of the way without it); before start().
+    static void allow_holding(bool allowed);
+
     void set_size(const winsize &size);
     // Puts the targets back as they were and closes the pseudo-terminal.
     void stop();
@@ -56,6 +76,8 @@ private:
 
     int reader_ = -1;
     int writer_ = -1; // kept open so the reader never sees a hang-up
+    int probe_ = -1;  // the same terminal, non-blocking: asks whether a write is under way
+    bool held_ = false;
     struct Saved {
         int target;
         int original;

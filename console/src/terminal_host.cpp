@@ -15,8 +15,13 @@
 // before it waits for input, before it sleeps, with a bell and at exit; while it waits for
 // input it reads the keys itself and the host thread leaves them alone. Both hold the
 // console's mutex for everything they touch, so the console is shared and every platform call
-// locks it and lets before_call take in what the program wrote before it (unless the call
-// follows the end of the previous one too closely for a write to fit in between).
+// locks it and lets before_call take in what the program wrote before it.
+//
+// Order of printed text and console calls: every call takes in the captured output first,
+// which holds everything written before it (output_capture.h). After many calls that found
+// nothing, the output flow is held instead: no write can complete then, so calls need no read.
+// The host thread looks for a waiting writer every kHoldCheckNs and lets the flow run again,
+// and so do the program's waits, sleeps and exit, and kHoldLimitMs.
 #include "console_registry.h"
 #include "key_decoder.h"
 #include "output_capture.h"
@@ -37,11 +42,6 @@
 #include <thread>
 #include <vector>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
-#include <cpuid.h>
-#include <x86intrin.h>
-#endif
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -61,78 +61,16 @@ std::uint64_t now_ms() {
             .count());
 }
 
-std::int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
 constexpr std::uint64_t kFrameIntervalMs = 16;
 // Long enough for a terminal at the far end of a slow link; only a terminal that answers
 // neither query waits it out.
 constexpr int kQueryTimeoutMs = 500;
-// No write to a captured stream fits into a gap shorter than this between the end of one
-// console call and the start of the next: the write system call on a pseudo-terminal alone
-// takes longer. A call after such a gap skips the take-in, which keeps a run of single-cell
-// writes free of system calls while every byte written between two calls still lands before
-// the second.
-constexpr std::int64_t kQuietNs = 200;
-
-// The clock of that test, read at every console call: the processor's time-stamp counter
-// where it runs at a constant rate (a third of the system clock's cost to read), else the
-// steady clock. Its ticks per quiet gap are measured against the steady clock over the
-// attach, which takes at least kCalibrationNs.
-class CallClock {
-public:
-    CallClock() : start_ticks_(raw()), start_ns_(now_ns()) {}
-
-    std::int64_t now() const { return counter_ ? raw() : now_ns(); }
-    std::int64_t quiet() const { return quiet_; }
-
-    // Measures the counter's rate; until then the clock is the steady clock.
-    void calibrate() {
-        if (!counter_available())
-            return;
-        std::int64_t ns = now_ns();
-        while (ns - start_ns_ < kCalibrationNs)
-            ns = now_ns();
-        const double per_ns = static_cast<double>(raw() - start_ticks_) /
-                              static_cast<double>(ns - start_ns_);
-        // Rounded down: a gap the test takes as quiet is never longer than kQuietNs.
-        const auto ticks = static_cast<std::int64_t>(per_ns * static_cast<double>(kQuietNs));
-        if (ticks > 0) {
-            quiet_ = ticks;
-            counter_ = true;
-        }
-    }
-
-private:
-    static constexpr std::int64_t kCalibrationNs = 50'000;
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && defined(__linux__)
-    static std::int64_t raw() { return static_cast<std::int64_t>(__rdtsc()); }
-    // An invariant counter, as the processor reports it, ticks at one rate; the kernel keeps
-    // its own time by it only where it found the cores' counters in step.
-    static bool counter_available() {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid(0x80000007u, &a, &b, &c, &d) || (d & (1u << 8)) == 0)
-            return false;
-        char source[16] = {};
-        FILE *f = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
-        if (!f)
-            return false;
-        const bool read = std::fgets(source, sizeof source, f) != nullptr;
-        std::fclose(f);
-        return read && std::strncmp(source, "tsc", 3) == 0 && (source[3] == '\n' || !source[3]);
-    }
-#else
-    static std::int64_t raw() { return 0; }
-    static bool counter_available() { return false; }
-#endif
-
-    std::int64_t start_ticks_;
-    std::int64_t start_ns_;
-    bool counter_ = false;
-    std::int64_t quiet_ = kQuietNs;
-};
+// Calls in a row that found no captured output before the output flow is held; how often the
+// host thread looks for a writer waiting while it is held, and how long it is held at most (a
+// writer that waits for the terminal to take output without writing holds no lock to see).
+constexpr int kCallsBeforeHold = 1000;
+constexpr long kHoldCheckNs = 100'000;
+constexpr std::uint64_t kHoldLimitMs = 50;
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
@@ -191,6 +129,20 @@ winsize capped_size(winsize ws) {
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
     return ws;
+}
+
+// Waits for the descriptors for at most `timeout_ms` (-1: without limit), or only kHoldCheckNs
+// when `briefly`.
+int poll_for(pollfd *fds, nfds_t n, int timeout_ms, bool briefly) {
+#ifdef __linux__
+    if (briefly && timeout_ms != 0) {
+        timespec brief{0, kHoldCheckNs};
+        return ppoll(fds, n, &brief, nullptr);
+    }
+#else
+    (void)briefly;
+#endif
+    return poll(fds, n, timeout_ms);
 }
 
 bool same_device(int a, int b) {
@@ -330,8 +282,6 @@ public:
         }
         note_cursor(console);
         terminal_modes::install_signal_handlers(wake_.writer());
-        clock_.calibrate();
-        last_call_end_ = clock_.now();
 
         current_host = this;
         static bool exit_hook = false;
@@ -364,28 +314,14 @@ public:
         // A resize the terminal reported before this call shows in it.
         if (terminal_modes::take_resized())
             follow_size(c);
-        if (capture_.active()) {
-            std::int64_t t = clock_.now();
-            // A gap that looks negative (a clock not quite in step across cores) is no quiet
-            // one either.
-            const std::int64_t gap = t - last_call_end_;
-            if (gap < 0 || gap >= clock_.quiet()) {
-                take_in_output(c);
-                // The take-in's own time is no room for a write.
-                t = clock_.now();
-            }
-            last_call_end_ = t;
-        }
+        if (capture_.active() && !capture_.held())
+            take_in_before_call(c);
         wake_if_idle();
     }
 
     void after_call(Console &c) override {
-        if (late_) {
+        if (late_)
             detach_late(c);
-            return;
-        }
-        if (capture_.active() && !finished_)
-            last_call_end_ = clock_.now();
     }
 
     // The exit steps, from the thread that runs exit: the hand-back, after which console
@@ -437,7 +373,9 @@ public:
             return WAIT_FAILED;
         if (!c.input.empty())
             return WAIT_OBJECT_0;
-        // What the program printed without a line end is on the screen before it waits.
+        // What the program printed without a line end is on the screen before it waits, and
+        // what others write while it waits goes on.
+        release_output();
         lock.unlock();
         flush_streams();
         lock.lock();
@@ -490,6 +428,10 @@ public:
     }
 
     void sleep(Console &c, DWORD milliseconds) override {
+        {
+            std::lock_guard<std::mutex> lock(c.mutex);
+            release_output();
+        }
         flush_streams();
         {
             std::lock_guard<std::mutex> lock(c.mutex);
@@ -516,6 +458,10 @@ public:
     void finish() {
         if (finished_ || !console_ || getpid() != owner_)
             return;
+        {
+            std::lock_guard<std::mutex> lock(console_->mutex);
+            release_output();
+        }
         std::fflush(nullptr);
         {
             std::lock_guard<std::mutex> lock(console_->mutex);
@@ -619,6 +565,32 @@ private:
                         static_cast<SHORT>(std::clamp<int>(report->Y, 0, c.screen.height() - 1))};
     }
 
+    // Everything written before this call goes into the model; when many calls in a row
+    // found nothing, the flow is held so that the next ones need no read.
+    void take_in_before_call(Console &c) {
+        if (take_in_output(c) > 0 || !capture_.can_hold()) {
+            calls_without_output_ = 0;
+            return;
+        }
+        if (++calls_without_output_ < kCallsBeforeHold)
+            return;
+        calls_without_output_ = 0;
+        if (capture_.hold()) {
+            // What was written before the stop.
+            take_in_output(c);
+            held_since_ms_ = now_ms();
+            // The host thread now looks for waiting writers.
+            idle_ = false;
+            wake_.notify();
+        }
+    }
+
+    // Lets held output flow again, before the program waits or ends.
+    void release_output() {
+        if (capture_.held())
+            capture_.release();
+    }
+
     // Flushes the C streams that are the console. Never with the console locked: a write that
     // fills the pseudo-terminal waits for the host thread, which needs the lock to read it.
     void flush_streams() {
@@ -640,13 +612,14 @@ private:
         }
     }
 
-    void take_in_output(Console &c, std::size_t limit = kTakeInLimit) {
+    std::size_t take_in_output(Console &c, std::size_t limit = kTakeInLimit) {
         if (!capture_.active())
-            return;
+            return 0;
         std::size_t n =
             capture_.drain([&c](const char *p, std::size_t size) { c.write_text(p, size); }, limit);
         if (n > 0)
             wake_if_idle();
+        return n;
     }
 
     // Tells the threads waiting for input that it has come, or that it never will.
@@ -752,12 +725,16 @@ private:
             if (capture_.active())
                 fds[n++] = {capture_.reader(), POLLIN, 0};
 
+            const bool held = capture_.held();
             lock.unlock();
             c.raise_interrupts();
-            poll(fds, n, timeout);
+            poll_for(fds, n, timeout, held);
             lock.lock();
             if (stopping_)
                 break;
+            if (capture_.held() &&
+                (capture_.write_under_way() || now_ms() >= held_since_ms_ + kHoldLimitMs))
+                capture_.release();
 
             wake_.drain();
             // Signals first: keys typed after a resize belong to the new size.
@@ -807,9 +784,9 @@ private:
     std::thread::id exit_thread_;
     bool late_ = false;
     std::uint64_t last_frame_ms_ = 0;
-    // When the last console call ended, in clock_ ticks.
-    std::int64_t last_call_end_ = 0;
-    CallClock clock_;
+    // Console calls in a row that found no captured output, and when the flow was held.
+    int calls_without_output_ = 0;
+    std::uint64_t held_since_ms_ = 0;
     KeyDecoder decoder_;
     Renderer renderer_;
     OutputCapture capture_;

@@ -18,8 +18,10 @@ expect_row 5 "esc ←[31m stays text"
 expect_row 6 "bacspace"
 expect_row 7 "from a child"
 expect_row 9 "in white on blue"
-# Printed without a line end, " after" reaches the console when the program waits for input.
-expect_row 10 "cputs here cprintf 42 after"
+# Printed without a line end, " after" reaches the console at once, after "cputs here"; cprintf
+# goes on from the library's own cursor, which printing does not move, and writes over it, as
+# on a Windows console.
+expect_row 10 "cputs here cprintf 42"
 expect_colours 9 "${E}[97m${E}[44min white on blue"
 
 tmux_ send-keys -t e2e x

@@ -20,6 +20,11 @@
 //   terminal_probe queued LOG  a wait that a record queued by another thread ends
 //   terminal_probe order LOG   checks that text written just before a console call is in the
 //                              console before that call acts
+//   terminal_probe burst LOG   the same after runs of cell writes long enough for the host to
+//                              hold the output flow, for text from this thread, another thread
+//                              and a child
+//   terminal_probe order-unheld LOG, burst-unheld LOG
+//                              the same with the output flow never held
 //
 // Each mode writes "ready" to the log once it is set up, and "done" when it ends normally.
 #include "console_platform.h"
@@ -28,6 +33,7 @@
 #define CONIO_NO_RUNTIME_NAMES
 #include <conio.h>
 
+#include "output_capture.h"
 #include "probe_log.h"
 
 #include <chrono>
@@ -38,6 +44,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -336,6 +343,55 @@ int order() {
     return 0;
 }
 
+// Rounds of single-cell writes, then "ab" written by this thread, another thread or a child,
+// then a cell written over the "a": the cell shows the console call's "X" only when the text
+// came first. Rounds of this thread also count how often its write found the flow held.
+int burst() {
+    raw_input();
+    const char *how[] = {"thread", "other", "child"};
+    const int rounds[] = {200, 50, 10};
+    int wrong[] = {0, 0, 0};
+    int held = 0;
+    for (int h = 0; h < 3; ++h)
+        for (int i = 0; i < rounds[h]; ++i) {
+            DWORD n = 0;
+            for (int k = 0; k < 3000; ++k) {
+                const char c = static_cast<char>('0' + k % 10);
+                WriteConsoleOutputCharacterA(out(), &c, 1, {static_cast<SHORT>(k % 80), 10}, &n);
+            }
+            SetConsoleCursorPosition(out(), {0, 20});
+            if (h == 0) {
+                // Without waiting, a write to a held flow fails and writes nothing.
+                const int flags = fcntl(1, F_GETFL);
+                fcntl(1, F_SETFL, flags | O_NONBLOCK);
+                const bool went = write(1, "ab", 2) == 2;
+                fcntl(1, F_SETFL, flags);
+                if (!went) {
+                    ++held;
+                    std::printf("ab");
+                }
+            } else if (h == 1) {
+                std::thread([] { std::printf("ab"); }).join();
+            } else if (std::system("printf ab") != 0) {
+                note("child failed");
+            }
+            WriteConsoleOutputCharacterA(out(), "X", 1, {0, 20}, &n);
+            char cells[2] = {0, 0};
+            ReadConsoleOutputCharacterA(out(), cells, 2, {0, 20}, &n);
+            wrong[h] += cells[0] != 'X' || cells[1] != 'b';
+        }
+    for (int h = 0; h < 3; ++h)
+        note("%s wrong %d of %d", how[h], wrong[h], rounds[h]);
+    note("held %d", held);
+    note("done");
+    return 0;
+}
+
+int unheld(int (*mode)()) {
+    wincon::OutputCapture::allow_holding(false);
+    return mode();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -343,7 +399,9 @@ int main(int argc, char **argv) {
         {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
         {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
         {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
-        {"timed", timed}, {"queued", queued},
+        {"timed", timed}, {"queued", queued}, {"burst", burst},
+        {"order-unheld", [] { return unheld(order); }},
+        {"burst-unheld", [] { return unheld(burst); }},
     };
     return probe::run(argc, argv, modes);
 }

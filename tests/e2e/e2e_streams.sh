@@ -1,0 +1,95 @@
+#!/bin/sh
+# A program that mixes the standard streams with the console (streams_probe.cpp) shows what a
+# Windows console shows: printed text lands at the console cursor at once, text without a line
+# end included; a row's last column moves the cursor on at once; wherex and wherey see where
+# printing left it; 10 MB of printf and cputs interleaved keep every byte in place; a child
+# writes into the same console. RUNNER is `native`, or `wine` for the Windows build, and the
+# expectations are the same for both.
+PROBE=$1 WORK=$2 RUNNER=$3
+. "$(dirname "$0")/tmux_session.sh"
+
+launch=""
+# Lines of the stream, 74 bytes each: 10 MB natively; under Wine, whose console takes
+# milliseconds a call, 20 kB.
+stream_lines=135136
+if [ "$RUNNER" = wine ]; then
+    stream_lines=271
+    command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
+    : "${WINEDEBUG:=-all}"
+    : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
+    export WINEDEBUG WINEPREFIX
+    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+    launch=wine
+fi
+
+# Starts the probe in MODE in a fresh pane and waits (up to TENTHS tenths of a second, 30 s
+# unless given) until it has drawn its screen.
+start() {
+    stop_server
+    start_pane <<EOF
+run() { cd "$WORK" && $launch "$PROBE" $1 log $((stream_lines * 74 - 73)); }
+EOF
+    wait_until "${2:-300}" log_has ready 1 || fail "$1: the probe never got ready"
+}
+
+# Types a key for the waiting probe and waits for its end.
+finish() {
+    tmux_ send-keys -t e2e x
+    wait_for_exit 300
+    expect_exit_status 0
+}
+
+expect_cursor_at() {
+    at=$(tmux_ display-message -p -t e2e '#{cursor_x},#{cursor_y}')
+    [ "$at" = "$1" ] || fail "cursor at $at, not $1"
+}
+
+# Eighty columns of the digits 0-9 over and over.
+ROW80=$(awk 'BEGIN { for (i = 0; i < 80; i++) printf "%d", i % 10 }')
+
+# The issue's own example: each star where gotoxy put the cursor, the prompt on row 8.
+start diagonal
+for i in 1 2 3 4 5; do
+    expect_row "$i" "$(printf "%$((i * 5))s" "*")"
+done
+expect_row 8 "Press a key"
+expect_cursor_at 11,7
+finish
+
+# Text without a line end from printf, stderr, cout, cerr and write(1), between console calls.
+start nonewline
+expect_row 3 "one+two[err]<cout>{cerr}raw!"
+expect_row 5 "at 28,3"
+expect_row 7 "Press a key"
+finish
+
+# Eighty columns printed on row 10, a key test, then more text: it starts row 11. Eighty
+# columns on the bottom row scroll the screen at once.
+start lastcol
+expect_row 1 "kbhit 0; after row 10 at 5,11; after row 25 at 1,25"
+expect_row 9 "$ROW80"
+expect_row 10 "next"
+expect_row 24 "$ROW80"
+expect_row 25 "bottom"
+finish
+
+# Lines of 74 bytes, each begun by printf, continued by cputs and ended by printf; the probe
+# reads every line back from the console as it goes.
+start stream 1800
+log_has "lines $stream_lines wrong 0" 1 || fail "stream: $(grep lines "$WORK/log")"
+last=$(awk -v n=$((stream_lines - 1)) 'BEGIN { s = sprintf("%07d cputs ", n)
+                    for (i = 0; i < 58; i++) s = s sprintf("%c", 97 + (n + i) % 26)
+                    print s "|" }')
+expect_row 24 "$last"
+expect_row 25 "stream over"
+finish
+
+# A child's output at the console cursor, in order with the parent's.
+start child
+expect_row 2 "top"
+expect_row 5 "         parent:child"
+expect_row 6 "after the child"
+expect_row 12 "Press a key"
+finish
+
+echo "ok"
