@@ -82,9 +82,12 @@ def render(out_dir):
             sys.exit(f"mandoc failed on {page.name}:\n{result.stderr}")
         (out_dir / f"{page.stem}.3.html").write_text(
             link_references(tidy_examples(result.stdout), targets))
-        names = ", ".join(html.escape(n) for n in pages.names(page))
-        rows.append(f'<tr><td><a href="{page.stem}.3.html">{html.escape(page.stem)}(3)</a></td>'
-                    f"<td>{names}</td><td>{html.escape(pages.summary(page))}</td></tr>")
+        others = [html.escape(n) for n in pages.names(page) if n != page.stem]
+        also = f'<br/><small>{", ".join(others)}</small>' if others else ""
+        row = (f'<tr><td><a href="{page.stem}.3.html">{html.escape(page.stem)}(3)</a></td>'
+               f"<td>{html.escape(pages.summary(page))}{also}</td></tr>")
+        # The overview first.
+        rows.insert(0, row) if page.stem == "conio" else rows.append(row)
     (out_dir / "index.html").write_text(f"""<!DOCTYPE html>
 <html>
 <head>
@@ -100,7 +103,7 @@ def render(out_dir):
 the standard streams and the platforms. The same pages are installed by
 <code>cmake --install</code> under <code>share/man/man3</code>.</p>
 <table class="tbl">
-<tr><td><b>Page</b></td><td><b>Names</b></td><td><b>What it covers</b></td></tr>
+<tr><td><b>Page</b></td><td><b>What it covers</b> (and the other names it documents)</td></tr>
 {chr(10).join(rows)}
 </table>
 </body>

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Keys typed on a real terminal become the records a Windows console queues for them; the key
-# test sees a typed key without taking it; the shell's text stays where the program wrote
-# nothing; the terminal's modes are handed back.
+# test sees a typed key without taking it; Ctrl+C and Ctrl+Z are keys, not signals; the shell's
+# text stays where the program wrote nothing; the terminal's modes are handed back.
 PROBE=$1 WORK=$2
 . "$(dirname "$0")/tmux_session.sh"
 
@@ -12,7 +12,7 @@ wait_for_log "kbhit"
 tmux_ send-keys -t e2e a A C-d M-x Up S-Up C-Left F1 C-F5 S-F12 Escape
 # Esc alone is told from the start of a sequence by the pause after it.
 sleep 0.3
-tmux_ send-keys -t e2e Enter Tab BSpace C-c Home DC PPage
+tmux_ send-keys -t e2e Enter Tab BSpace C-c C-z Home DC PPage
 tmux_ set-buffer "pa St"
 tmux_ paste-buffer -p -t e2e
 tmux_ paste-buffer -t e2e
@@ -70,6 +70,10 @@ U 08 08 000
 D 11 00 008
 D 43 03 008
 U 43 03 008
+U 11 00 000
+D 11 00 008
+D 5A 1A 008
+U 5A 1A 008
 U 11 00 000
 D 24 00 100
 U 24 00 100
