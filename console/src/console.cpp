@@ -18,9 +18,16 @@ Console::Console(int width, int height, WORD attributes_)
       window{0, 0, static_cast<SHORT>(screen.width() - 1), static_cast<SHORT>(screen.height() - 1)},
       attributes(attributes_) {}
 
+// For the program, as DOS has it; but while the program ignores the interrupt, as system()
+// does while its child runs, for its whole process group (the terminal's foreground group),
+// as Windows signals every process of the console.
 void Console::raise_interrupts() {
-    for (int n = interrupts.exchange(0); n > 0; --n)
-        kill(getpid(), SIGINT);
+    for (int n = interrupts.exchange(0); n > 0; --n) {
+        struct sigaction current {};
+        const bool ignored = sigaction(SIGINT, nullptr, &current) == 0 &&
+                             !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+        kill(ignored ? 0 : getpid(), SIGINT);
+    }
 }
 
 void Console::place_cursor(COORD p) {

@@ -1,5 +1,7 @@
 #include "output_capture.h"
 
+#include "pseudo_terminal.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,14 +22,6 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 bool holding_allowed = true;
 
-int keep_above_standard(int fd) {
-    if (fd < 0)
-        return fd;
-    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    close(fd);
-    return moved;
-}
-
 // Whether the stream has a terminal's default buffering, rather than what the program chose:
 // line buffering, or none chosen yet (a stream not written to has no buffer yet).
 bool line_buffered([[maybe_unused]] FILE *stream) {
@@ -46,20 +40,11 @@ bool OutputCapture::start(const std::vector<int> &targets, const termios *modes,
                           const winsize &size) {
     if (active() || targets.empty())
         return false;
-    int reader = keep_above_standard(posix_openpt(O_RDWR | O_NOCTTY));
-    if (reader < 0)
+    PseudoTerminal pair;
+    if (!open_pseudo_terminal(pair))
         return false;
-    const char *name = nullptr;
-    if (grantpt(reader) != 0 || unlockpt(reader) != 0 || !(name = ptsname(reader))) {
-        close(reader);
-        return false;
-    }
-    int writer = keep_above_standard(open(name, O_RDWR | O_NOCTTY));
-    if (writer < 0) {
-        close(reader);
-        return false;
-    }
-    fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) | O_NONBLOCK);
+    const int reader = pair.master, writer = pair.slave;
+    const char *name = pair.name.c_str();
     termios t{};
     if (modes)
         t = *modes;

@@ -6,8 +6,10 @@
 // (asked with a cursor-position query) the console's; what it shows stays, since the model
 // starts blank and only what the program writes is drawn. Standard output and error, where
 // they are the terminal, are captured through a pseudo-terminal (output_capture.h) and written
-// into the model. The hand-back (terminal_modes.h) is prepared at once and runs at exit or on
-// a signal.
+// into the model. Standard input, where it is the terminal, is replaced the same way
+// (input_capture.h): keys stay in the console's input until the library reads them or the host
+// thread sees a read of standard input waiting and serves it. The hand-back (terminal_modes.h)
+// is prepared at once and runs at exit or on a signal.
 //
 // Threads: a host thread polls the terminal's input, the captured output and a wake pipe. It
 // turns keys into input records (key_decoder.h), takes captured output into the model and
@@ -23,6 +25,7 @@
 // The host thread looks for a waiting writer every kHoldCheckNs and lets the flow run again,
 // and so do the program's waits, sleeps and exit, and kHoldLimitMs.
 #include "console_registry.h"
+#include "input_capture.h"
 #include "key_decoder.h"
 #include "output_capture.h"
 #include "renderer.h"
@@ -74,6 +77,9 @@ constexpr std::uint64_t kHoldLimitMs = 50;
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
+// How often, while keys wait in the console's input and the library is not reading, the host
+// looks whether a read of standard input waits for them.
+constexpr int kReaderLookMs = 10;
 // Turned on while the console is attached: pasted text comes bracketed.
 constexpr char kTakeSequence[] = "\x1b[?2004h";
 
@@ -274,6 +280,8 @@ public:
             for (int fd : targets)
                 if (capture_.saved(fd) >= 0)
                     terminal_modes::restore_descriptor(capture_.saved(fd), fd);
+        if (is_console_[0] && in_fd_ >= 0 && input_.start(size))
+            terminal_modes::restore_descriptor(input_.saved(), 0);
 
         if (out_fd_ >= 0) {
             terminal_modes::prepare_hand_back(out_fd_, Renderer::restore_sequence());
@@ -479,6 +487,7 @@ public:
         }
         terminal_modes::hand_back();
         capture_.stop();
+        input_.stop();
     }
 
 private:
@@ -635,14 +644,26 @@ private:
         for (const INPUT_RECORD &r : records_) {
             if (r.EventType == KEY_EVENT && (c.input_mode & ENABLE_PROCESSED_INPUT) &&
                 r.Event.KeyEvent.uChar.AsciiChar == 3 && r.Event.KeyEvent.wVirtualKeyCode == 'C') {
-                if (r.Event.KeyEvent.bKeyDown)
+                // The interrupt ends a line being typed, as it ends the console's read.
+                if (r.Event.KeyEvent.bKeyDown) {
+                    c.line_editor.clear();
                     c.interrupts.fetch_add(1);
+                }
                 continue;
             }
             c.input.push_back(r);
         }
         records_.clear();
         input_arrived();
+    }
+
+    // A read of standard input that waits gets what it asks for, unless the library itself
+    // is reading the keys; its echo is drawn in the next frame.
+    void serve_standard_input(Console &c) {
+        if (readers_ == 0 && input_.serve(c, [&] { take_in_output(c); })) {
+            idle_ = false;
+            quiet_ = false;
+        }
     }
 
     void note_cursor(const Console &c) {
@@ -679,6 +700,7 @@ private:
         take_in_output(c);
         if (c.resize_window(ws.ws_col, ws.ws_row)) {
             capture_.set_size(ws);
+            input_.set_size(ws);
             if (c.input_mode & ENABLE_WINDOW_INPUT) {
                 INPUT_RECORD r{};
                 r.EventType = WINDOW_BUFFER_SIZE_EVENT;
@@ -713,17 +735,21 @@ private:
                 int wait = static_cast<int>(*due > now ? *due - now : 0);
                 timeout = timeout < 0 ? wait : std::min(timeout, wait);
             }
-            pollfd fds[3];
+            if (input_.active() && readers_ == 0 && InputCapture::has_input(c))
+                timeout = timeout < 0 ? kReaderLookMs : std::min(timeout, kReaderLookMs);
+            pollfd fds[4];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
             // While a thread waits for input it reads the keys; polling them here as well
             // would only make both threads race for the console at every key.
             host_reads_keys_ = input_alive_ && readers_ == 0;
-            const nfds_t keys = host_reads_keys_ ? n : 3;
+            const nfds_t keys = host_reads_keys_ ? n : std::size(fds);
             if (host_reads_keys_)
                 fds[n++] = {in_fd_, POLLIN, 0};
             if (capture_.active())
                 fds[n++] = {capture_.reader(), POLLIN, 0};
+            if (input_.active())
+                fds[n++] = {input_.written(), POLLIN, 0};
 
             const bool held = capture_.held();
             lock.unlock();
@@ -748,8 +774,10 @@ private:
             if (keys < n && fds[keys].revents && readers_ == 0)
                 take_in_input(c);
             take_in_output(c);
+            input_.take_in_written(c);
             decoder_.tick(now_ms(), records_);
             deliver(c);
+            serve_standard_input(c);
             now = now_ms();
             if (!idle_ && now >= last_frame_ms_ + kFrameIntervalMs) {
                 if (changed(c)) {
@@ -790,6 +818,7 @@ private:
     KeyDecoder decoder_;
     Renderer renderer_;
     OutputCapture capture_;
+    InputCapture input_;
     WakePipe wake_;
     // Wakes the threads waiting for input (readers_ of them) when something else queued it.
     WakePipe reader_wake_;

@@ -1,0 +1,44 @@
+#!/bin/sh
+# A child started with system() reads the same standard input, through the console's line
+# editor, and the library's reader takes none of its keys; once it has ended, getch takes the
+# next key. Ctrl+C while a child runs interrupts the child, not the program that waits for it.
+PROBE=$1 WORK=$2
+. "$(dirname "$0")/tmux_session.sh"
+
+run_probe child
+wait_for_log ready
+wait_for_screen "child:"
+tmux_ send-keys -t e2e 'hellp' BSpace 'o'
+wait_for_screen "child: hello"
+tmux_ send-keys -t e2e Enter
+wait_for_screen "got hello"
+wait_for_log 'status=0'
+wait_for_log ready 2
+tmux_ send-keys -t e2e z
+wait_for_log 'key=122'
+wait_for_exit
+expect_exit_status 0
+expect_row 1 "child: hello"
+expect_row 2 "got hello"
+
+# The interrupt goes to the program's whole process group, which here holds the pane's shell
+# too: the shell takes it with a trap, so that the pane stays.
+stop_server
+start_pane <<SCRIPT
+before() { trap ':' INT; }
+run() { "$PROBE" child "$WORK/log"; }
+SCRIPT
+wait_for_log ready
+wait_for_screen "child:"
+tmux_ send-keys -t e2e 'abc'
+wait_for_screen "child: abc"
+tmux_ send-keys -t e2e C-c
+# The shell the child ran in ended by the interrupt (status 2: killed by SIGINT).
+wait_for_log 'status=2'
+wait_for_log ready 2
+tmux_ send-keys -t e2e z
+wait_for_log 'key=122'
+wait_for_exit
+expect_exit_status 0
+expect_terminal_handed_back
+echo "ok"
