@@ -437,8 +437,7 @@ BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COOR
         for (int x = region->Left; x <= region->Right; ++x) {
             const CHAR_INFO &in =
                 cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
-            c->screen.put_char(x, y, in.Char.AsciiChar);
-            c->screen.put_attr(x, y, in.Attributes);
+            c->screen.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
         }
     return TRUE;
 }
