@@ -42,6 +42,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -156,6 +157,12 @@ bool same_device(int a, int b) {
     return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
+// Says once, on standard error, why the program has no console: every console call then
+// fails as on a console without a screen buffer.
+void no_console(const char *what) {
+    std::fprintf(stderr, "conio: no console on the terminal: %s: %s\n", what, std::strerror(errno));
+}
+
 // A descriptor of the host's own on the terminal behind `fd`: the device opened anew, so that
 // it reads and writes without blocking while the program's descriptors keep their own flags.
 // Another process on the same terminal can take bytes poll announced; such a read then finds
@@ -184,12 +191,16 @@ class WakePipe {
 public:
     WakePipe() {
         int fds[2];
-        if (pipe(fds) != 0)
+        if (pipe(fds) != 0) {
+            error_ = errno;
             return;
+        }
         for (int &fd : fds) {
             fd = above_standard(fd);
             if (fd >= 0)
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            else
+                error_ = errno;
         }
         if (fds[0] < 0 || fds[1] < 0) {
             for (int fd : fds)
@@ -201,6 +212,8 @@ public:
         writer_ = fds[1];
     }
     bool valid() const { return reader_ >= 0; }
+    // Why the pipe could not be made (an errno value).
+    int error() const { return error_; }
     WakePipe(const WakePipe &) = delete;
     WakePipe &operator=(const WakePipe &) = delete;
     ~WakePipe() {
@@ -224,6 +237,7 @@ public:
 private:
     int reader_ = -1;
     int writer_ = -1;
+    int error_ = 0;
 };
 
 class TerminalHost;
@@ -261,9 +275,15 @@ public:
     }
 
     // Finds the terminal's cursor, captures the standard streams that are the console,
-    // prepares the hand-back and starts the host thread.
-    void start(Console &console) {
+    // prepares the hand-back and starts the host thread. Returns what could not be had (errno
+    // says why), with the terminal handed back, or null.
+    const char *start(Console &console) {
         console_ = &console;
+        if (!wake_.valid() || !reader_wake_.valid()) {
+            errno = wake_.valid() ? reader_wake_.error() : wake_.error();
+            finished_ = true;
+            return "no pipe for the host thread";
+        }
         if (out_fd_ >= 0)
             query_cursor(console);
         // The terminal keeps what it shows until the program writes over it.
@@ -301,8 +321,23 @@ public:
         sigset_t all, previous;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &previous);
-        thread_ = std::thread([this] { run(); });
+        const char *failed = nullptr;
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error &e) {
+            errno = e.code().value();
+            failed = "no host thread";
+        }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (failed) {
+            const int error = errno;
+            current_host = nullptr;
+            finished_ = true;
+            terminal_modes::hand_back();
+            capture_.stop();
+            errno = error;
+        }
+        return failed;
     }
 
     bool input_is_console() const override { return is_console_[0]; }
@@ -857,6 +892,13 @@ std::unique_ptr<Console> make_terminal_console() {
     const int shown = streams[1] ? 1 : streams[2] ? 2 : -1;
     if (shown > 0)
         setup.out_fd = own_terminal_descriptor(shown);
+    if ((streams[0] && setup.in_fd < 0) || (shown > 0 && setup.out_fd < 0)) {
+        no_console("no descriptor of its own on the terminal");
+        for (int fd : {setup.in_fd, setup.out_fd})
+            if (fd >= 0)
+                close(fd);
+        return nullptr;
+    }
     if (setup.in_fd >= 0)
         terminal_modes::enter_raw(setup.in_fd, true);
     if (setup.out_fd >= 0)
@@ -881,7 +923,14 @@ std::unique_ptr<Console> make_terminal_console() {
     TerminalHost &h = *host;
     console->host = std::move(host);
     console->shared = true;
-    h.start(*console);
+    if (const char *failed = h.start(*console)) {
+        const int error = errno;
+        terminal_modes::hand_back();
+        console.reset();
+        errno = error;
+        no_console(failed);
+        return nullptr;
+    }
     return console;
 }
 

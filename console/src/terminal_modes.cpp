@@ -1,7 +1,7 @@
 // Raw mode, the hand-back and the signals that lead to it.
 //
 // State: up to two terminal devices (the one keys come from and the one drawn on, usually the
-// same), each with its saved and its raw modes and a descriptor of its own; the prepared
+// same), each with its saved and its raw modes and the descriptor the host gave for it; the prepared
 // hand-back bytes and the descriptor they go to; the descriptors to put back; the cursor cell.
 // All of it is plain static storage filled before the signal handlers can look at it, and the
 // handlers touch nothing else, so that they stay async-signal-safe.
@@ -256,13 +256,9 @@ bool enter_raw(int fd, bool keys_are_read) {
     if (n == kMaxDevices)
         return false;
     Device &d = devices[n];
-    d.fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (d.fd < 0 || tcgetattr(d.fd, &d.saved) != 0) {
-        if (d.fd >= 0)
-            close(d.fd);
-        d.fd = -1;
+    if (tcgetattr(fd, &d.saved) != 0)
         return false;
-    }
+    d.fd = fd;
     owner.store(getpid());
     d.rdev = st.st_rdev;
     d.keys_are_read = keys_are_read;
@@ -352,9 +348,6 @@ bool take_again() {
 }
 
 void reset() {
-    for (int i = 0; i < device_count.load(); ++i)
-        if (devices[i].fd >= 0)
-            close(devices[i].fd);
     device_count.store(0);
     descriptor_count.store(0);
     restore_fd.store(-1);

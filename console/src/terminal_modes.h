@@ -14,7 +14,8 @@
 
 namespace wincon::terminal_modes {
 
-// Saves the modes of the terminal behind `fd` (once per device) and makes it raw: no echo, no
+// Saves the modes of the terminal behind `fd` (once per device; `fd` is kept for the
+// hand-back and must stay open until reset) and makes it raw: no echo, no
 // line editing, no output processing, and, when `keys_are_read`, no signals from keys (Ctrl+C
 // becomes a byte the host reads). A terminal that is only drawn on keeps its signal keys, as
 // nothing else would see them. Modes found already raw by another instance of the library (a
