@@ -51,7 +51,8 @@ public:
     virtual void input_queued(Console &) {}
 };
 
-struct InputModeDefaults {
+// The modes of a new console's input and output.
+struct DefaultModes {
     static constexpr DWORD input = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                    ENABLE_MOUSE_INPUT | ENABLE_INSERT_MODE |
                                    ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS |
@@ -67,8 +68,8 @@ public:
     SMALL_RECT window;     // the visible part of the buffer
     COORD cursor{0, 0};
     CONSOLE_CURSOR_INFO cursor_info{25, TRUE};
-    DWORD input_mode = InputModeDefaults::input;
-    DWORD output_mode = InputModeDefaults::output;
+    DWORD input_mode = DefaultModes::input;
+    DWORD output_mode = DefaultModes::output;
     WORD attributes;       // the output attribute for written text
     std::deque<INPUT_RECORD> input;
     // The line being typed for a read in line mode, and what a reader has not yet taken of

@@ -65,13 +65,15 @@ int std_index(DWORD which) {
     }
 }
 
-// Holds the console for one call: locked when shared, captured output taken in first. A
-// brief call (a single cell's write) tells the host only of its start; any other call also
-// of its end.
+// What the host hears of a call: a single cell's write is told to it only at its start
+// (unless it asks for every end), any other call at its start and its end.
+enum class CallKind { whole, single_cell };
+
+// Holds the console for one call: locked when shared, captured output taken in first.
 class Call {
 public:
-    explicit Call(Console *c, bool brief = false)
-        : console(c), lock(c->mutex, std::defer_lock), brief_(brief) {
+    explicit Call(Console *c, CallKind kind = CallKind::whole)
+        : console(c), lock(c->mutex, std::defer_lock), kind_(kind) {
         if (c->shared) {
             lock.lock();
             if (c->host)
@@ -81,7 +83,7 @@ public:
     ~Call() {
         if (!lock.owns_lock())
             return;
-        if ((!brief_ || console->every_call_ends) && console->host)
+        if ((kind_ == CallKind::whole || console->every_call_ends) && console->host)
             console->host->after_call(*console);
         if (console->interrupts.load(std::memory_order_relaxed)) {
             lock.unlock();
@@ -94,7 +96,7 @@ public:
     std::unique_lock<std::mutex> lock;
 
 private:
-    bool brief_;
+    CallKind kind_;
 };
 
 BOOL fail(DWORD code) {
@@ -229,13 +231,14 @@ namespace {
 // The shared shape of the run operations: resolve, lock, refuse a position outside the buffer
 // (nothing done, the count 0), run.
 template <typename Run>
-BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run, bool brief = false) {
+BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run,
+               CallKind kind = CallKind::whole) {
     if (count)
         *count = 0;
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c, brief);
+    Call call(c, kind);
     if (!c->screen.contains(position))
         return fail(ERROR_INVALID_PARAMETER);
     DWORD n = run(c->screen);
@@ -254,7 +257,8 @@ WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, 
                                  LPDWORD written) {
     return run_cells(
         output, position, written,
-        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); }, length == 1);
+        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); },
+        length == 1 ? CallKind::single_cell : CallKind::whole);
 }
 
 WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
@@ -262,19 +266,19 @@ WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD le
     return run_cells(
         output, position, written,
         [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); },
-        length == 1);
+        length == 1 ? CallKind::single_cell : CallKind::whole);
 }
 
 } // namespace
 
 namespace {
 
-// A single cell's write on a console a host thread shares: locked, as a brief call, without
+// A single cell's write on a console a host thread shares: locked, as a single cell's call, without
 // the general path's resolving and clipping (which still decides a position outside).
 WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD position,
                                      LPDWORD written) {
     {
-        Call call(c, true);
+        Call call(c, CallKind::single_cell);
         if (c->screen.contains(position)) {
             c->screen.put_char(position.X, position.Y, *text);
             if (written)
@@ -288,7 +292,7 @@ WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD positio
 WINCON_NOINLINE BOOL put_shared_attr(Console *c, const WORD *attributes, COORD position,
                                      LPDWORD written) {
     {
-        Call call(c, true);
+        Call call(c, CallKind::single_cell);
         if (c->screen.contains(position)) {
             c->screen.put_attr(position.X, position.Y, *attributes);
             if (written)
@@ -433,8 +437,7 @@ BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COOR
         for (int x = region->Left; x <= region->Right; ++x) {
             const CHAR_INFO &in =
                 cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
-            c->screen.put_char(x, y, in.Char.AsciiChar);
-            c->screen.put_attr(x, y, in.Attributes);
+            c->screen.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
         }
     return TRUE;
 }
