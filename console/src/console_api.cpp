@@ -472,6 +472,19 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT *scroll, const S
     return TRUE;
 }
 
+BOOL WriteConsoleA(HANDLE output, const void *text, DWORD length, LPDWORD written, void *) {
+    if (written)
+        *written = 0;
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    c->write_text(static_cast<const char *>(text), length);
+    if (written)
+        *written = length;
+    return TRUE;
+}
+
 BOOL GetConsoleMode(HANDLE handle, LPDWORD mode) {
     bool input = handle == kConsoleInput;
     Console *c = console_for(handle, input);

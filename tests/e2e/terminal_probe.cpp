@@ -31,6 +31,8 @@
 // Each mode writes "ready" to the log once it is set up, and "done" when it ends normally.
 #include "console_platform.h"
 
+// The key test here is the emulation's own (wincon::_kbhit), not the library's runtime name.
+#define CONIO_NO_RUNTIME_NAMES
 #include <conio.h>
 
 #include "output_capture.h"
