@@ -11,7 +11,8 @@ before() { printf 'shell line one: 0123456789abcdef\nshell line two: 0123456789a
 run() { "$PROBE" earlier "$WORK/log"; }
 EOF
 wait_for_log ready
-wait_for_screen "]"
+# The scroll comes last.
+wait_for_screen "....ted before"
 
 # One cell over the shell's first line.
 expect_row 1 "shell line one: 0123*56789abcdef"

@@ -7,7 +7,7 @@ PROBE=$1 WORK=$2
 
 run_probe resize
 wait_for_log "size 80x25 window 0,0-79,24"
-wait_for_screen "bottom row kept"
+wait_for_screen "size 80x25 window 0,0-79,24"
 # Over the shell's line: the rest of it stays, through every repaint below.
 top_row="top-left keptft from before"
 expect_row 1 "$top_row"
@@ -23,7 +23,7 @@ expect_row 3 "size 80x25 window 0,0-59,19"
 
 resize_pane 80 25
 tmux_ send-keys -t e2e x
-wait_for_log "size 80x25 window 0,0-79,24"
+wait_for_log "size 80x25 window 0,0-79,24" 2
 wait_for_screen "window 0,0-79,24"
 expect_row 1 "$top_row"
 expect_colours 25 "$bottom_row"
