@@ -27,7 +27,12 @@ tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$PWD" \
 tmux -L "$socket" wait-for finished
 tmux -L "$socket" kill-server 2>/dev/null || true
 code=$(cat "$status")
-if [ -n "$report" ] && [ -f "$report" ]; then
+if [ -n "$report" ] && [ ! -f "$report" ]; then
+  # The program ended before it wrote its report (killed, or it exited in the middle).
+  echo "gtest under Wine: no report; status ${code:-none}"
+  exit 1
+fi
+if [ -n "$report" ]; then
   # One line a test case, then the failure messages.
   tests=$(grep -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$report" | head -1)
   echo "gtest under Wine: $tests"

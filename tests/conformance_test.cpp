@@ -327,6 +327,45 @@ TEST_F(Conformance, RawReadTakesCharactersWithoutEchoAndEnterAsCarriageReturn) {
     EXPECT_EQ(pending_input(), 0u);
 }
 
+// A peek copies as many records as are queued, up to the array's length, takes none and does
+// not wait on an empty queue.
+TEST_F(Conformance, PeekCopiesWhatIsQueuedAndTakesNothing) {
+    INPUT_RECORD got[8]{};
+    DWORD n = 99;
+    ASSERT_TRUE(PeekConsoleInputA(in(), got, 8, &n));
+    EXPECT_EQ(n, 0u) << "an empty queue, at once";
+    queue_key('A', 'a');
+    queue_key('B', 'b');
+    ASSERT_TRUE(PeekConsoleInputA(in(), got, 8, &n));
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(got[2].Event.KeyEvent.uChar.AsciiChar, 'b');
+    EXPECT_TRUE(got[2].Event.KeyEvent.bKeyDown);
+    EXPECT_FALSE(got[3].Event.KeyEvent.bKeyDown);
+    ASSERT_TRUE(PeekConsoleInputA(in(), got, 3, &n));
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(pending_input(), 4u);
+}
+
+// Text written as a console stream: at the cursor, in the console's attribute, CR, LF and BS
+// acted on, wrapping at the buffer's right edge; the cursor ends after it.
+TEST_F(Conformance, StreamWriteGoesToTheCursorInTheConsoleAttribute) {
+    ASSERT_TRUE(SetConsoleTextAttribute(out(), 0x1E));
+    ASSERT_TRUE(SetConsoleCursorPosition(out(), {76, 2}));
+    DWORD n = 0;
+    ASSERT_TRUE(WriteConsoleA(out(), "ab\bcde", 6, &n, nullptr));
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(row_text(2, 76, 79), "acde");
+    EXPECT_EQ(attr_at(77, 2), 0x1E);
+    EXPECT_EQ(cursor().X, 0) << "wrapped";
+    EXPECT_EQ(cursor().Y, 3);
+    ASSERT_TRUE(WriteConsoleA(out(), "xy\rz\nw", 6, &n, nullptr));
+    EXPECT_EQ(row_text(3, 0, 2), "zy ");
+    EXPECT_EQ(char_at(0, 4), 'w');
+    EXPECT_EQ(attr_at(0, 4), 0x1E);
+    EXPECT_EQ(cursor().X, 1);
+    EXPECT_EQ(cursor().Y, 4);
+}
+
 TEST_F(Conformance, InvalidHandleValueIsRefused) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     DWORD n = 0, mode = 0;

@@ -240,7 +240,9 @@ TEST_F(ConioTesting, APressedKeyComesWithTheModifierKeysAroundIt) {
     // Keys the layout has no name for here, and modifiers that do not exist.
     EXPECT_EQ(conio_testing_press(';', 0), -1);
     EXPECT_EQ(conio_testing_press(0x17C, 0), -1);
-    EXPECT_EQ(conio_testing_press(0x25, 0), -1);
+    EXPECT_EQ(conio_testing_press(0x125, 0), -1) << "the names' values before they were the codes";
+    EXPECT_EQ(conio_testing_press('p', 0), 0) << "F1's code";
+    EXPECT_EQ(take_queued(), (std::vector<Key>{{true, 0x70, 0, 0}, {false, 0x70, 0, 0}}));
     EXPECT_EQ(conio_testing_press(0, 0), -1);
     EXPECT_EQ(conio_testing_press(CONIO_KEY_LEFT, 8), -1);
     EXPECT_EQ(conio_testing_keys_pending(), 0);

@@ -1,8 +1,10 @@
-// The emulated console's model on its own: what a resize of the terminal does to buffer,
-// window and cells.
+// The emulated console's model on its own: which cells operations have reached, and what a
+// resize of the terminal does to buffer, window and cells.
 #include "console.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace wincon {
 namespace {
@@ -12,6 +14,61 @@ void expect_window(const Console &c, SHORT left, SHORT top, SHORT right, SHORT b
     EXPECT_EQ(c.window.Top, top);
     EXPECT_EQ(c.window.Right, right);
     EXPECT_EQ(c.window.Bottom, bottom);
+}
+
+// The cells of a buffer that operations have reached, row by row, as '#' and '.'.
+std::string touched_map(const ScreenBuffer &b) {
+    std::string map;
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x)
+            map += b.touched(x, y) ? '#' : '.';
+        map += '\n';
+    }
+    return map;
+}
+
+TEST(ScreenBufferTouched, EveryWriteFillAndScrollMarksTheCellsItReachesAndNoOthers) {
+    ScreenBuffer b(8, 4, 7);
+    EXPECT_EQ(touched_map(b), "........\n........\n........\n........\n");
+    b.put_char(1, 0, 'x');
+    b.put_attr(6, 0, 0x1F);
+    // A run goes on into the next row; a write of what the cell holds reaches it all the same.
+    b.fill_chars({6, 1}, ' ', 4);
+    const WORD attrs[2] = {7, 7};
+    b.write_attrs({3, 3}, attrs, 2);
+    EXPECT_EQ(touched_map(b), ".#....#.\n......##\n##......\n...##...\n");
+    // Untouched cells still read as blanks of the buffer's attribute.
+    EXPECT_EQ(b.at(0, 0), (Cell{' ', 7}));
+
+    // A scroll reaches the cells it moves into and those of the source it fills.
+    b.scroll({0, 0, 1, 0}, {0, 0, 7, 3}, 4, 2, Cell{' ', 7});
+    EXPECT_EQ(touched_map(b), "##....#.\n......##\n##..##..\n...##...\n");
+    // Cut to the clip: the cells outside it are not reached.
+    b.scroll({0, 3, 7, 3}, {0, 0, 7, 1}, 0, 1, Cell{' ', 7});
+    EXPECT_EQ(touched_map(b), "##....#.\n########\n##..##..\n...##...\n");
+
+    // A resize keeps the marks of the cells it keeps; new cells are untouched.
+    b.resize(10, 5, 7);
+    EXPECT_EQ(touched_map(b),
+              "##....#...\n########..\n##..##....\n...##.....\n..........\n");
+    // Scrolling the whole buffer up a row gives every cell one.
+    b.scroll_up_one(7);
+    EXPECT_EQ(touched_map(b), "##########\n##########\n##########\n##########\n##########\n");
+    b.resize(12, 5, 7);
+    EXPECT_EQ(touched_map(b).substr(0, 13), "##########..\n");
+}
+
+TEST(ScreenBufferTouched, RunsApartInOneRowAreEachMarked) {
+    ScreenBuffer b(10, 1, 7);
+    const Cell blank{' ', 7};
+    const SMALL_RECT all{0, 0, 9, 0};
+    // Runs of a scroll's fill: two apart, then one between them, then one joining them.
+    b.scroll({5, 0, 6, 0}, all, 20, 0, blank);
+    b.scroll({1, 0, 1, 0}, all, 20, 0, blank);
+    b.scroll({3, 0, 3, 0}, all, 20, 0, blank);
+    EXPECT_EQ(touched_map(b), ".#.#.##...\n");
+    b.scroll({2, 0, 8, 0}, all, 20, 0, blank);
+    EXPECT_EQ(touched_map(b), ".########.\n");
 }
 
 TEST(ConsoleResize, TheBufferKeepsItsLargestSizeAndCellsAndTheWindowFollowsFromTheTopLeft) {

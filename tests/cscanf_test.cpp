@@ -62,15 +62,29 @@ TEST_F(Cscanf, TrailingSpaceWaitsForAKeyThatIsNoWhitespace) {
     EXPECT_EQ(conio::ungot_char, 'x');
 }
 
-TEST_F(Cscanf, ExtendedKeyReadsAsItsVirtualKeyCode) {
-    // The 224 that ends the number cannot go back: the key's virtual-key code holds the slot.
+// An extended key is no character: neither echoed nor scanned, in each key convention.
+TEST_F(Cscanf, ExtendedKeysAreNeitherEchoedNorScanned) {
     queue_text("7");
-    queue_key(kVkLeft, 0);
+    queue_key(kVkLeft, 0, ENHANCED_KEY);
+    queue_key(0x70, 0); // F1
+    queue_text("x");
     int value = 0;
     char code = 0;
     EXPECT_EQ(cscanf("%d%c", &value, &code), 2);
     EXPECT_EQ(value, 7);
-    EXPECT_EQ(code, kVkLeft);
+    EXPECT_EQ(code, 'x');
+    EXPECT_EQ(row_text(0, 0, 2), "7x ");
+    EXPECT_FALSE(conio::ungot_pending) << "no second code left behind";
+}
+
+// "Ana" typed with Shift for the capital: the Shift key-down is an extended key too.
+TEST_F(Cscanf, ACapitalTypedWithShiftStoresTheNameAlone) {
+    queue_key(0x10, 0, SHIFT_PRESSED);
+    queue_text("Ana\r");
+    char name[16] = "";
+    EXPECT_EQ(cscanf("%s", name), 1);
+    EXPECT_STREQ(name, "Ana");
+    EXPECT_EQ(row_text(0, 0, 3), "Ana ") << "nothing echoed before the name";
 }
 
 TEST_F(Cscanf, TracesEveryKeyReadAndPushedBack) {

@@ -111,7 +111,7 @@ TEST_F(KeyInput, GetcheEchoesNothingWhenNothingWasRead) {
     EXPECT_EQ(char_at(0, 0), ' ');
 }
 
-TEST_F(KeyInput, KeyTestPutsTheFirstKeyBackAndLosesTheRest) {
+TEST_F(KeyInput, KeyTestKeepsEveryRecordInItsPlace) {
     gettextinfo(nullptr); // start-up; the key test itself does not start the library
     queue_record(mouse_record());
     queue_record(key_record(false, 'Q', 'q'));
@@ -119,19 +119,23 @@ TEST_F(KeyInput, KeyTestPutsTheFirstKeyBackAndLosesTheRest) {
     queue_key('B', 'b');
     EXPECT_EQ(zq_kbhit(), 1);
     EXPECT_EQ(conio::kbhit_count, 1);
-    EXPECT_EQ(pending_input(), 1u) << "only a's key-down went back";
+    EXPECT_EQ(pending_input(), 6u) << "nothing was taken";
     EXPECT_EQ(zq_kbhit(), 1) << "a confirmed key is not looked for again";
-    EXPECT_EQ(pending_input(), 1u);
+    EXPECT_EQ(conio::kbhit_count, 1);
     EXPECT_EQ(getch(), 'a');
     EXPECT_EQ(conio::kbhit_count, 0);
-    EXPECT_EQ(zq_kbhit(), 0) << "b was lost";
-    EXPECT_EQ(pending_input(), 0u);
+    EXPECT_EQ(zq_kbhit(), 1) << "b, typed ahead, is still there";
+    queue_key('C', 'c');
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_EQ(getch(), 'c') << "in the order typed";
+    EXPECT_EQ(conio::kbhit_count, 0);
 
-    // Records with no key-down among them are all consumed.
+    // Records with no key-down among them stay as well.
+    FlushConsoleInputBuffer(in());
     queue_record(key_record(false, 'C', 'c'));
     queue_record(focus_record());
     EXPECT_EQ(zq_kbhit(), 0);
-    EXPECT_EQ(pending_input(), 0u);
+    EXPECT_EQ(pending_input(), 2u);
 }
 
 TEST_F(KeyInput, KeyTestBeforeStartUpSeesNothing) {
@@ -257,7 +261,7 @@ TEST_F(KeyInput, TraceEntries) {
         "getch(): ungot 'u'/117",
         "zq_kbhit(): 0: mouse-event",
         "zq_kbhit(): 1: key down, ASCII -126, VK 0x41, state 0x10, kbhit_count 0 (time ",
-        "getch(): 0: key down, ASCII -126, VK 0x41, kbhit_count 1 (time ",
+        "getch(): 1: key down, ASCII -126, VK 0x41, kbhit_count 1 (time ", // the mouse record
     };
     ASSERT_EQ(lines.size(), std::size(expected));
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -28,12 +28,16 @@ Renderer::Options plain_options() {
 }
 
 // A console model of its own size shown on a terminal of the same size, and the renderer
-// between them. The cursor is hidden unless a test shows it, so frames hold cells alone.
+// between them. The cursor is hidden unless a test shows it, so frames hold cells alone. Every
+// cell starts cleared by an operation, as after clrscr, unless the scene is to start untouched.
 struct Scene {
-    Scene(int width, int height, Renderer::Options options = plain_options())
+    Scene(int width, int height, Renderer::Options options = plain_options(),
+          bool cleared = true)
         : screen(width, height, 7), renderer(options) {
         renderer.resize(width, height);
         window = {0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
+        if (cleared)
+            screen.fill_chars({0, 0}, ' ', static_cast<DWORD>(width * height));
     }
 
     std::string frame() {
@@ -217,6 +221,31 @@ TEST(Renderer, ErasesARunOfBlanksOnTheDefaultBackgroundWhereThatIsShorter) {
         EXPECT_EQ(out.find('X'), std::string::npos) << std::hex << attr << ": " << out;
         EXPECT_NE(out.find(std::string(20, ' ')), std::string::npos) << std::hex << attr;
     }
+}
+
+TEST(Renderer, DrawsEveryCellAnOperationReachedAndNoOtherKeepingTheTerminalsEarlierText) {
+    Scene scene(20, 4, plain_options(), false);
+    // Two cells of a row: only they are drawn; the untouched cell between two of them is
+    // moved over, never rewritten, though rewriting it would be shorter.
+    scene.put(5, 0, 'a');
+    scene.put(7, 0, 'b');
+    scene.put(15, 0, 'c');
+    EXPECT_EQ(scene.frame(), "\x1b[?25l\x1b[1;6H\x1b[ma\x1b[Cb\x1b[7Cc");
+    // Cells filled with what the model already holds are drawn all the same, once; a run of
+    // blanks is erased no further than the fill reached.
+    scene.screen.fill_chars({2, 1}, ' ', 3);
+    scene.screen.fill_attrs({0, 2}, 7, 12);
+    EXPECT_EQ(scene.frame(), "\x1b[2;3H   \r\n\x1b[12X");
+    scene.screen.fill_chars({2, 1}, ' ', 3);
+    EXPECT_EQ(scene.frame(), "");
+    // A scroll draws the cells it moves into (the untouched one's blank too) and those it
+    // fills, not the rest of the rows.
+    scene.screen.scroll({5, 0, 7, 0}, {0, 0, 19, 3}, 5, 3, Cell{'.', 7});
+    EXPECT_EQ(scene.frame(), "\x1b[1;6H...\x1b[4;6Ha b");
+    // A full repaint: the reached cells again, still no others.
+    scene.renderer.invalidate();
+    EXPECT_EQ(scene.frame(), "\x1b[?25l\x1b[1;6H\x1b[m...\x1b[7Cc\x1b[2;3H   "
+                             "\r\n\x1b[12X\x1b[4;6Ha b");
 }
 
 TEST(Renderer, AfterTheLastColumnUsesOnlyMovesThatSetTheColumn) {

@@ -27,6 +27,105 @@
 #define CONIO_API
 #endif
 
+/* Key names: the codes of keys in the default convention. A key without a character gives
+ * CONIO_KEY_EXTENDED from getch, then its virtual-key code, named here (getch() == 224, then
+ * getch() == CONIO_KEY_UP); the keys with a character (Backspace, Tab, Enter, Esc, Space) give
+ * that character, which is their virtual-key code too. */
+enum {
+    CONIO_KEY_BACKSPACE = 0x08,
+    CONIO_KEY_TAB = 0x09,
+    CONIO_KEY_ENTER = 0x0D,
+    CONIO_KEY_SHIFT = 0x10,
+    CONIO_KEY_CTRL = 0x11,
+    CONIO_KEY_ALT = 0x12,
+    CONIO_KEY_ESCAPE = 0x1B,
+    CONIO_KEY_SPACE = 0x20,
+    CONIO_KEY_PAGE_UP = 0x21,
+    CONIO_KEY_PAGE_DOWN = 0x22,
+    CONIO_KEY_END = 0x23,
+    CONIO_KEY_HOME = 0x24,
+    CONIO_KEY_LEFT = 0x25,
+    CONIO_KEY_UP = 0x26,
+    CONIO_KEY_RIGHT = 0x27,
+    CONIO_KEY_DOWN = 0x28,
+    CONIO_KEY_INSERT = 0x2D,
+    CONIO_KEY_DELETE = 0x2E,
+    CONIO_KEY_F1 = 0x70,
+    CONIO_KEY_F2,
+    CONIO_KEY_F3,
+    CONIO_KEY_F4,
+    CONIO_KEY_F5,
+    CONIO_KEY_F6,
+    CONIO_KEY_F7,
+    CONIO_KEY_F8,
+    CONIO_KEY_F9,
+    CONIO_KEY_F10,
+    CONIO_KEY_F11,
+    CONIO_KEY_F12,
+    CONIO_KEY_EXTENDED = 224
+};
+
+/* The DOS form: a program built with CONIO_DOS defined (-DCONIO_DOS, or a #define before this
+ * header) reaches the library through entry points of their own, named conio_dos_..., which
+ * the names below are mapped to. They give DOS key codes (an extended key as 0 and its PC
+ * keyboard code, modifier keys alone nothing), and the first of them to run starts the library
+ * without switching the console input to raw mode: it is raw only while the library reads
+ * keys, so standard input (gets, scanf, std::cin) gets the console's line editing in between.
+ * Build every file of a program with it or every file without it. */
+#if defined(CONIO_DOS)
+#define gettextinfo conio_dos_gettextinfo
+#define window conio_dos_window
+#define gotoxy conio_dos_gotoxy
+#define wherex conio_dos_wherex
+#define wherey conio_dos_wherey
+#define putch conio_dos_putch
+#define cputs conio_dos_cputs
+#define cprintf conio_dos_cprintf
+#define clrscr conio_dos_clrscr
+#define clreol conio_dos_clreol
+#define delline conio_dos_delline
+#define insline conio_dos_insline
+#define textattr conio_dos_textattr
+#define textcolor conio_dos_textcolor
+#define textbackground conio_dos_textbackground
+#define highvideo conio_dos_highvideo
+#define lowvideo conio_dos_lowvideo
+#define normvideo conio_dos_normvideo
+#define _setcursortype conio_dos__setcursortype
+#if defined(_WIN32)
+#define gettext conio_dos_gettext
+#else
+#define conio_gettext conio_dos_gettext
+#endif
+#define puttext conio_dos_puttext
+#define movetext conio_dos_movetext
+#define getch conio_dos_getch
+#define getche conio_dos_getche
+#define zq_kbhit conio_dos_zq_kbhit
+#define kbhit conio_dos_kbhit
+#define cgets conio_dos_cgets
+#define cscanf conio_dos_cscanf
+#endif
+
+/* The Windows C runtime's console names, with that runtime's behaviour, as the library's own
+ * functions (conio_crt_...) on every platform, so that no runtime symbol takes their place.
+ * _getch gives 0xE0 (grey navigation keys) or 0 (function keys) and then the PC keyboard code,
+ * never a code for a modifier key alone; _kbhit takes nothing; _putch, _cputs and _cprintf
+ * write at the console cursor in the console's attribute, as a console stream does, whatever
+ * the library's window and attribute. Define CONIO_NO_RUNTIME_NAMES before this header for
+ * none of these names. */
+#if !defined(CONIO_NO_RUNTIME_NAMES)
+#define _getch conio_crt_getch
+#define _getche conio_crt_getche
+#define _kbhit conio_crt_kbhit
+#define _ungetch conio_crt_ungetch
+#define _putch conio_crt_putch
+#define _cputs conio_crt_cputs
+#define _cprintf conio_crt_cprintf
+#define _cscanf conio_crt_cscanf
+#define _cgets conio_crt_cgets
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -161,6 +260,20 @@ CONIO_API int cscanf(const char *format, ...);
  * 255) or -1 at the end of input; unget pushes one back. */
 CONIO_API int _scan_format(const char *format, void *arg, int (*get)(void *arg),
                            int (*unget)(int ch, void *arg), va_list args);
+
+#if !defined(CONIO_NO_RUNTIME_NAMES)
+/* The C runtime's names (mapped above), with its prototypes. _cgets reads up to buffer[0]
+ * characters (so buffer needs buffer[0] + 3 bytes); _cscanf echoes through _getche. */
+CONIO_API int _getch(void);
+CONIO_API int _getche(void);
+CONIO_API int _kbhit(void);
+CONIO_API int _ungetch(int c);
+CONIO_API int _putch(int c);
+CONIO_API int _cputs(const char *str);
+CONIO_API int _cprintf(const char *format, ...);
+CONIO_API int _cscanf(const char *format, ...);
+CONIO_API char *_cgets(char *buffer);
+#endif
 
 #ifdef __cplusplus
 }

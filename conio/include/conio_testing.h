@@ -62,42 +62,11 @@ CONIO_API int conio_testing_begin_with(const conio_testing_console *console);
  * library's next call. Harmless when none is in place. */
 CONIO_API void conio_testing_end(void);
 
-/* Named keys for conio_testing_press. Each is 0x100 plus the key's virtual-key code, so that no
- * name equals a character; CONIO_KEY_CODE gives the code, which is also what getch returns after
- * 224 for a key without a character (getch() == 224, then CONIO_KEY_CODE(CONIO_KEY_LEFT)). */
+/* Keys for conio_testing_press are named by conio.h's CONIO_KEY_... names, the keys'
+ * virtual-key codes: what getch returns after 224 for a key without a character
+ * (getch() == 224, then CONIO_KEY_LEFT). CONIO_KEY_CODE(key) is that code, kept for tests
+ * written when the names were 0x100 above it. */
 #define CONIO_KEY_CODE(key) ((key) & 0xFF)
-enum {
-    CONIO_KEY_BACKSPACE = 0x108,
-    CONIO_KEY_TAB = 0x109,
-    CONIO_KEY_ENTER = 0x10D,
-    CONIO_KEY_SHIFT = 0x110,
-    CONIO_KEY_CTRL = 0x111,
-    CONIO_KEY_ALT = 0x112,
-    CONIO_KEY_ESCAPE = 0x11B,
-    CONIO_KEY_SPACE = 0x120,
-    CONIO_KEY_PAGE_UP = 0x121,
-    CONIO_KEY_PAGE_DOWN = 0x122,
-    CONIO_KEY_END = 0x123,
-    CONIO_KEY_HOME = 0x124,
-    CONIO_KEY_LEFT = 0x125,
-    CONIO_KEY_UP = 0x126,
-    CONIO_KEY_RIGHT = 0x127,
-    CONIO_KEY_DOWN = 0x128,
-    CONIO_KEY_INSERT = 0x12D,
-    CONIO_KEY_DELETE = 0x12E,
-    CONIO_KEY_F1 = 0x170,
-    CONIO_KEY_F2,
-    CONIO_KEY_F3,
-    CONIO_KEY_F4,
-    CONIO_KEY_F5,
-    CONIO_KEY_F6,
-    CONIO_KEY_F7,
-    CONIO_KEY_F8,
-    CONIO_KEY_F9,
-    CONIO_KEY_F10,
-    CONIO_KEY_F11,
-    CONIO_KEY_F12
-};
 
 /* Modifiers for conio_testing_press, to be combined with |. */
 enum { CONIO_MOD_SHIFT = 1, CONIO_MOD_CTRL = 2, CONIO_MOD_ALT = 4 };
@@ -112,7 +81,9 @@ CONIO_API int conio_testing_type(const char *text);
 
 /* Queues one keystroke as the Windows console queues it for a person pressing it: the
  * modifier keys' key-downs (Ctrl, Alt, Shift), the key's down and up, the modifiers' key-ups.
- * key is one of CONIO_KEY_..., a letter ('a' and 'A' both name the A key) or a digit. The
+ * key is one of CONIO_KEY_..., a letter in upper case ('A' names the A key) or a digit, each
+ * its virtual-key code. Lower case 'a' to 'o' is taken for the letter as well; from 'p' on
+ * the codes are those of F1 to F11, so give letters in upper case. The
  * character is the one the US layout gives (Shift for capitals and the symbols over the
  * digits, Ctrl+letter the control code, Ctrl+Enter 10, Ctrl+Backspace 127, Ctrl+digit none);
  * keys without one (arrows, function keys, Shift alone) have none, so getch reports them as

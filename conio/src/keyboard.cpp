@@ -1,10 +1,11 @@
 // Key input: key events to key codes, push-back, echo, the key test and the input flush.
 //
 // getch takes the push-back slot first; otherwise it waits for the next key-down record of the
-// console's input queue, dropping every other record on the way, and turns it into a code: the
-// character byte as a signed value, or 224 with the virtual-key code left in the slot. The key
-// test zq_kbhit reads every pending record, puts the first key-down back at the end of the
-// queue and counts it in kbhit_count until getch has taken it; the other records are lost.
+// console's input queue that gives a code in the caller's convention (key_codes.h), dropping
+// every other record on the way, and returns its first code, with a second one left in the
+// slot. The key test looks at the pending records without removing any: the first key-down
+// that gives a code is counted in kbhit_count until getch has taken it, and every record stays
+// where it is, so keys typed ahead are kept in their order.
 #include "keyboard.h"
 #include "library_state.h"
 
@@ -20,6 +21,10 @@ int kbhit_count = 0;
 
 namespace {
 
+// The program's input mode while the library has the input raw, and how deep the reads nest.
+int raw_depth = 0;
+DWORD program_mode = 0;
+
 bool is_key_down(const INPUT_RECORD &record) {
     return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0;
 }
@@ -34,13 +39,15 @@ bool input_is_console() {
     return GetConsoleMode(hStdin, &mode) != 0;
 }
 
-// Waits for the next key-down record and removes it, with every record before it; `skipped`
-// counts the empty waits and the records dropped. False when none can come: the input is not
-// a console, the wait failed (the input has gone) or the read failed.
-bool next_key_down(KEY_EVENT_RECORD &key, int &skipped) {
+// Waits for the next key-down record that gives a code in `form` and removes it, with every
+// record before it; `skipped` counts the empty waits and the records dropped. False when none
+// can come: the input is not a console, the wait failed (the input has gone) or the read
+// failed.
+bool next_key(key_form form, KEY_EVENT_RECORD &key, key_codes &codes, int &skipped) {
     skipped = 0;
     if (!input_is_console())
         return false;
+    raw_input raw(form);
     for (;;) {
         if (WaitForSingleObject(hStdin, INFINITE) == WAIT_FAILED)
             return false;
@@ -59,15 +66,48 @@ bool next_key_down(KEY_EVENT_RECORD &key, int &skipped) {
         }
         if (is_key_down(record)) {
             key = record.Event.KeyEvent;
-            return true;
+            codes = codes_of(key, form);
+            if (codes.count > 0)
+                return true;
         }
         ++skipped;
     }
 }
 
+// The key test's answer when it found no key: the time slice given up, as a polling loop
+// would not, and a confirmed key that some other reader took forgotten.
+int no_key_waits(bool forget_confirmed) {
+    if (forget_confirmed)
+        kbhit_count = 0;
+    Sleep(0);
+    return 0;
+}
+
 } // namespace
 
-bool read_key(int &code) {
+raw_input::raw_input(key_form form) {
+    if (raw_depth > 0) {
+        ++raw_depth;
+        switched_ = true;
+        return;
+    }
+    if (form == key_form::standard && !input_modes_kept)
+        return;
+    if (!GetConsoleMode(hStdin, &program_mode))
+        return;
+    SetConsoleMode(hStdin, program_mode & ~(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                            ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT |
+                                            ENABLE_MOUSE_INPUT));
+    raw_depth = 1;
+    switched_ = true;
+}
+
+raw_input::~raw_input() {
+    if (switched_ && --raw_depth == 0)
+        SetConsoleMode(hStdin, program_mode);
+}
+
+bool read_key(int &code, key_form form) {
     conio_init();
     if (ungot_pending) {
         ungot_pending = 0;
@@ -76,8 +116,9 @@ bool read_key(int &code) {
         return true;
     }
     KEY_EVENT_RECORD key;
+    key_codes codes{};
     int skipped = 0;
-    if (!next_key_down(key, skipped)) {
+    if (!next_key(form, key, codes, skipped)) {
         code = -1;
         return false;
     }
@@ -86,14 +127,61 @@ bool read_key(int &code) {
                 static_cast<unsigned long>(GetTickCount()));
     if (kbhit_count > 0)
         --kbhit_count;
-    if (key.uChar.AsciiChar != 0) {
-        code = key_char(key);
-        return true;
+    code = codes.first;
+    if (codes.count == 2) {
+        ungot_char = codes.second;
+        ungot_pending = 1;
     }
-    ungot_char = key.wVirtualKeyCode;
-    ungot_pending = 1;
-    code = extended_key_code;
     return true;
+}
+
+bool take_extended_key(int code, key_form form, int &second) {
+    if (!ungot_pending || !is_extended_lead(code, form))
+        return false;
+    read_key(second, form);
+    return true;
+}
+
+int key_test(key_form form) {
+    // The default form trusts a confirmed key to be still queued, as getch alone takes keys;
+    // the other forms look every time, since standard input may have taken it meanwhile, and
+    // count a second code or a pushed-back key as waiting, as DOS and the C runtime do.
+    const bool looks_every_time = form != key_form::standard;
+    if (looks_every_time ? ungot_pending != 0 : kbhit_count > 0)
+        return 1;
+    raw_input raw(form);
+    DWORD pending = 0;
+    std::unique_ptr<INPUT_RECORD[]> records;
+    if (GetNumberOfConsoleInputEvents(hStdin, &pending) && pending > 0)
+        records.reset(new (std::nothrow) INPUT_RECORD[pending]());
+    if (!records)
+        return no_key_waits(looks_every_time);
+    DWORD read = 0;
+    if (!PeekConsoleInputA(hStdin, records.get(), pending, &read)) {
+        trace_entry("zq_kbhit", "PeekConsoleInput() failed; code %lu",
+                    static_cast<unsigned long>(GetLastError()));
+        return 0;
+    }
+    for (DWORD i = 0; i < read; ++i) {
+        const INPUT_RECORD &record = records[i];
+        if (is_key_down(record) && codes_of(record.Event.KeyEvent, form).count > 0) {
+            if (kbhit_count == 0) {
+                const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
+                trace_entry("zq_kbhit",
+                            "%lu: key down, ASCII %d, VK 0x%02X, state 0x%02lX, kbhit_count %d "
+                            "(time %lu)",
+                            static_cast<unsigned long>(i), key_char(key),
+                            static_cast<unsigned>(key.wVirtualKeyCode),
+                            static_cast<unsigned long>(key.dwControlKeyState), kbhit_count,
+                            static_cast<unsigned long>(GetTickCount()));
+                kbhit_count = 1;
+            }
+            return 1;
+        }
+        if (record.EventType == MOUSE_EVENT && kbhit_count == 0)
+            trace_entry("zq_kbhit", "%lu: mouse-event", static_cast<unsigned long>(i));
+    }
+    return no_key_waits(looks_every_time);
 }
 
 } // namespace conio
@@ -126,46 +214,7 @@ int getche(void) {
     return putch(code);
 }
 
-int zq_kbhit(void) {
-    if (kbhit_count > 0)
-        return 1;
-    DWORD pending = 0;
-    std::unique_ptr<INPUT_RECORD[]> records;
-    if (GetNumberOfConsoleInputEvents(hStdin, &pending) && pending > 0)
-        records.reset(new (std::nothrow) INPUT_RECORD[pending]());
-    if (!records) {
-        Sleep(0);
-        return 0;
-    }
-    DWORD read = 0;
-    if (!ReadConsoleInputA(hStdin, records.get(), pending, &read)) {
-        trace_entry("zq_kbhit", "ReadConsoleInput() failed; code %lu",
-                    static_cast<unsigned long>(GetLastError()));
-        return 0;
-    }
-    for (DWORD i = 0; i < read; ++i) {
-        const INPUT_RECORD &record = records[i];
-        if (is_key_down(record)) {
-            const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
-            trace_entry("zq_kbhit",
-                        "%lu: key down, ASCII %d, VK 0x%02X, state 0x%02lX, kbhit_count %d "
-                        "(time %lu)",
-                        static_cast<unsigned long>(i), key_char(key),
-                        static_cast<unsigned>(key.wVirtualKeyCode),
-                        static_cast<unsigned long>(key.dwControlKeyState), kbhit_count,
-                        static_cast<unsigned long>(GetTickCount()));
-            // Counted only once it is back in the queue, so that getch finds it there.
-            DWORD written = 0;
-            if (!WriteConsoleInputA(hStdin, &record, 1, &written) || written != 1)
-                return 0;
-            ++kbhit_count;
-            return 1;
-        }
-        if (record.EventType == MOUSE_EVENT)
-            trace_entry("zq_kbhit", "%lu: mouse-event", static_cast<unsigned long>(i));
-    }
-    return 0;
-}
+int zq_kbhit(void) { return key_test(key_form::standard); }
 
 int kbhit(void) {
     conio_init();

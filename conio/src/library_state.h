@@ -5,12 +5,14 @@
 #ifndef CONIO_SRC_LIBRARY_STATE_H
 #define CONIO_SRC_LIBRARY_STATE_H
 
+// The platform first: outside Windows its declarations keep their own names (the emulation's
+// _kbhit among them) before conio.h maps the C runtime's console names to the library's.
+#include "console_platform.h"
+
 #include <conio.h>
 #ifndef CONIO_LIBRARY_HEADER
 #error "the platform's own conio.h was found instead of this library's"
 #endif
-
-#include "console_platform.h"
 
 #include <cstdio>
 
@@ -30,9 +32,17 @@ extern int ungot_pending;
 extern int ungot_char;
 extern int kbhit_count;
 
-// Starts the library once: trace settings, handles, screen-buffer information, raw input
-// mode, the state record.
-void conio_init();
+// How start-up treats the console input: switched to raw mode for the life of the process
+// (the library's own names), or left in the program's modes, raw only while the library reads
+// keys (the DOS form and the C runtime's names).
+enum class startup_input { raw, kept };
+
+// Starts the library once: trace settings, handles, screen-buffer information, the input mode
+// as `input` says, the state record.
+void conio_init(startup_input input = startup_input::raw);
+
+// Whether start-up left the console input in the program's modes.
+extern bool input_modes_kept;
 
 // Writes formatted text to the trace when it is on.
 void trace(const char *format, ...)

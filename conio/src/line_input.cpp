@@ -1,19 +1,19 @@
 // Line input: cgets reads one line into the caller's counted buffer (capacity, count, text),
 // echoing each character at the cursor. Backspace, and the left arrow, rub out the last
-// character while the cursor stands right of the column where the input began; Enter ends the
-// line and is neither echoed nor stored.
+// character while the cursor stands right of the column where the input began; any other
+// extended key is passed over; Enter ends the line and is neither echoed nor stored.
 #include "keyboard.h"
+#include "key_readers.h"
 #include "library_state.h"
 
 namespace {
 constexpr int backspace = 8;
 constexpr int enter = 13;
-constexpr int vk_left = 0x25;
 } // namespace
 
-using namespace conio;
+namespace conio {
 
-extern "C" char *cgets(char *buffer) {
+char *read_line(char *buffer, key_form form) {
     if (!buffer)
         return nullptr;
     // The capacity byte counts 0 to 255, the terminating zero included, so the text never runs
@@ -23,16 +23,15 @@ extern "C" char *cgets(char *buffer) {
     const unsigned limit = capacity > 0 ? capacity - 1 : 0;
     char *text = buffer + 2;
     const int start = wherex() & 0xFF;
+    raw_input raw(form);
     unsigned n = 0;
     int code = 0;
     // A failed read ends the line as Enter does: the input has nothing more to give.
-    while (read_key(code) && code != enter) {
-        if (code == extended_key_code && ungot_pending) {
-            // One key: the left arrow rubs out, any other extended key (Shift, Ctrl and Alt
-            // alone among them) is passed over.
-            int vk = 0;
-            read_key(vk);
-            if (vk != vk_left)
+    while (read_key(code, form) && code != enter) {
+        int second = 0;
+        if (take_extended_key(code, form, second)) {
+            // One key: the left arrow rubs out, any other extended key is passed over.
+            if (second != left_arrow_code(form))
                 continue;
             code = backspace;
         }
@@ -51,3 +50,7 @@ extern "C" char *cgets(char *buffer) {
     buffer[1] = static_cast<char>(n);
     return text;
 }
+
+} // namespace conio
+
+extern "C" char *cgets(char *buffer) { return conio::read_line(buffer, conio::key_form::standard); }

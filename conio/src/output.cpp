@@ -119,6 +119,21 @@ int cputs_at(int X, int Y, int attribute, const char *s) {
                             static_cast<unsigned>(X));
 }
 
+int cprintf_args(const char *format, va_list args) {
+    if (format == nullptr)
+        return -1;
+    // Zeroed, so that whatever a formatter leaves unterminated (a cut text on some C
+    // libraries, a failed conversion on others) still ends within the buffer.
+    char text[2048] = {};
+    int result = std::vsnprintf(text, sizeof text, format, args);
+    text[sizeof text - 1] = '\0';
+    // C99 formatters report the full length of a cut text, older Windows ones -1.
+    if (result < 0 || result > static_cast<int>(sizeof text) - 1)
+        result = -1;
+    cputs(text);
+    return result;
+}
+
 } // namespace conio
 
 using namespace conio;
@@ -152,20 +167,10 @@ int cputs(const char *s) {
 }
 
 int cprintf(const char *format, ...) {
-    if (format == nullptr)
-        return -1;
-    // Zeroed, so that whatever a formatter leaves unterminated (a cut text on some C
-    // libraries, a failed conversion on others) still ends within the buffer.
-    char text[2048] = {};
     va_list args;
     va_start(args, format);
-    int result = std::vsnprintf(text, sizeof text, format, args);
+    const int result = cprintf_args(format, args);
     va_end(args);
-    text[sizeof text - 1] = '\0';
-    // C99 formatters report the full length of a cut text, older Windows ones -1.
-    if (result < 0 || result > static_cast<int>(sizeof text) - 1)
-        result = -1;
-    cputs(text);
     return result;
 }
 

@@ -6,6 +6,8 @@
 
 #include "library_state.h"
 
+#include <cstdarg>
+
 #include <algorithm>
 
 namespace conio {
@@ -31,6 +33,8 @@ void fill_blanks(COORD start, DWORD count, int attribute);
 void putch_at(int *X, int *Y, int attribute, char c);
 // Writes s from (X, Y) the way cputs does; returns the final position as screenwidth * Y + X.
 int cputs_at(int X, int Y, int attribute, const char *s);
+// cprintf with its arguments as a list.
+int cprintf_args(const char *format, va_list args);
 // Scrolls the text window up one row: its top row is lost, its bottom row becomes spaces in
 // the attribute.
 void scroll_window_up(int attribute);

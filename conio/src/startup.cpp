@@ -2,7 +2,8 @@
 //
 // conio_init runs once per process once it has valid handles: it reads ZQCONIO, takes the
 // standard handles, caches the screen-buffer information, switches the console input to raw
-// key events and fills the record. Nothing is ever shut down.
+// key events (unless the DOS form or a C runtime name started it, which keep the program's
+// modes) and fills the record. Nothing is ever shut down.
 #include "library_state.h"
 
 #include <cstdarg>
@@ -34,6 +35,7 @@ HANDLE hStdout = INVALID_HANDLE_VALUE;
 HANDLE hStderr = INVALID_HANDLE_VALUE;
 CONSOLE_SCREEN_BUFFER_INFO screen_info;
 int started = 0;
+bool input_modes_kept = false;
 int trace_level = 0;
 FILE *trace_file = nullptr;
 
@@ -114,7 +116,7 @@ void clear_input_mode(DWORD bits) {
 
 } // namespace
 
-void conio_init() {
+void conio_init(startup_input input) {
     if (started)
         return;
     if (!trace_configured)
@@ -133,6 +135,7 @@ void conio_init() {
     }
 
     started = 1;
+    input_modes_kept = input == startup_input::kept;
     std::memset(&screen_info, 0, sizeof screen_info);
     if (!GetConsoleScreenBufferInfo(hStdout, &screen_info)) {
         trace_entry("conio_init", "GetConsoleScreenBufferInfo() failed; code %lu",
@@ -140,9 +143,11 @@ void conio_init() {
         return;
     }
 
-    clear_input_mode(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                     ENABLE_WINDOW_INPUT);
-    clear_input_mode(ENABLE_MOUSE_INPUT);
+    if (!input_modes_kept) {
+        clear_input_mode(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                         ENABLE_WINDOW_INPUT);
+        clear_input_mode(ENABLE_MOUSE_INPUT);
+    }
 
     const SMALL_RECT &w = screen_info.srWindow;
     state.screenheight = state.winbottom = w.Bottom - w.Top + 1;
@@ -178,6 +183,7 @@ void reset_for_testing() {
     hStdin = hStdout = hStderr = INVALID_HANDLE_VALUE;
     std::memset(&screen_info, 0, sizeof screen_info);
     started = 0;
+    input_modes_kept = false;
     ungot_pending = 0;
     ungot_char = 0;
     kbhit_count = 0;

@@ -1,6 +1,8 @@
 // conio-test, the interactive test program: a fixed dialogue that walks a person through the
 // library. Two coloured windows, the state report, then the cprintf, putch, cgets, cscanf,
 // clreol and delline/insline tests, each driven by keys and most of them left with Esc.
+// The runtime's own key test is bound below, so the library's runtime names stay out.
+#define CONIO_NO_RUNTIME_NAMES
 #include <conio.h>
 #ifndef CONIO_LIBRARY_HEADER
 #error "the platform's own conio.h was found instead of this library's"

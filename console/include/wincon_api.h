@@ -197,6 +197,9 @@ BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COOR
                          SMALL_RECT *region);
 BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT *scroll, const SMALL_RECT *clip,
                                 COORD destination, const CHAR_INFO *fill);
+// Text written as a console stream does at the cursor (the C runtime's names write this way).
+BOOL WriteConsoleA(HANDLE output, const void *text, DWORD length, LPDWORD written,
+                   void *reserved);
 
 // Modes.
 BOOL GetConsoleMode(HANDLE handle, LPDWORD mode);

@@ -263,7 +263,8 @@ int conio_testing_press(int key, int modifiers) {
     Console *c = testing_console();
     if (!c || (modifiers & ~(CONIO_MOD_SHIFT | CONIO_MOD_CTRL | CONIO_MOD_ALT)))
         return -1;
-    if (key >= 'a' && key <= 'z')
+    // The lower-case letters whose codes name no other key.
+    if (key >= 'a' && key < CONIO_KEY_F1)
         key = key - 'a' + 'A';
     char character = 0;
     if (!character_for(key, modifiers, character))

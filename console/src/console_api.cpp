@@ -436,8 +436,7 @@ BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COOR
         for (int x = region->Left; x <= region->Right; ++x) {
             const CHAR_INFO &in =
                 cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
-            c->screen.put_char(x, y, in.Char.AsciiChar);
-            c->screen.put_attr(x, y, in.Attributes);
+            c->screen.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
         }
     return TRUE;
 }
@@ -469,6 +468,19 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT *scroll, const S
     c->screen.scroll({static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(right),
                       static_cast<SHORT>(bottom)},
                      cut_clip, dx, dy, Cell{fill->Char.AsciiChar, fill->Attributes});
+    return TRUE;
+}
+
+BOOL WriteConsoleA(HANDLE output, const void *text, DWORD length, LPDWORD written, void *) {
+    if (written)
+        *written = 0;
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    Call call(c);
+    c->write_text(static_cast<const char *>(text), length);
+    if (written)
+        *written = length;
     return TRUE;
 }
 

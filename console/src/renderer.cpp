@@ -4,7 +4,8 @@
 // (the shortest of the relative, line-start, column and absolute moves, or rewriting the cells
 // in between), sets the pen by the shorter of an incremental SGR or a reset plus the new colours,
 // and writes the glyph; a run of blanks in the default colours is erased with ECH instead
-// where that is shorter.
+// where that is shorter. Cells the buffer has never had reached by an operation are skipped,
+// and never written over on the way to others: the terminal keeps its earlier text there.
 // It also tracks the terminal's cursor: where it is, whether it waits to
 // wrap after the last column, whether it is shown and its shape, so that nothing is sent twice.
 // Bare line feeds are sent only after a carriage return, so they mean the same whether or not
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace wincon {
 
@@ -258,14 +260,18 @@ void Renderer::move(int x, int y, MovePlan plan, std::string &out) {
 void Renderer::reach(int x, int y, const Cell *row, std::string &out) {
     if (cursor_x_ == x && cursor_y_ == y && !wrap_pending_)
         return;
-    // Rewriting the cells before x (they show `row` already), from the cursor on its row or
-    // after a move to the row's start, may be shorter than moving to x. The SGR that the cell
-    // at x needs counts on every side.
+    // Rewriting the cells before x (they show `row` already, where they are known), from the
+    // cursor on its row or after a move to the row's start, may be shorter than moving to x.
+    // The SGR that the cell at x needs counts on every side. A cell whose look is unknown
+    // holds what the terminal showed before the program drew there: never written over.
     const WORD target = row[x].attr & kDrawnBits;
+    const Cell *shown = &shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
     auto cost_of_writing = [&](int from, int budget) {
         int cost = 0;
         WORD pen = pen_;
         for (int i = from; i < x; ++i) {
+            if (shown[i].attr == kUnknown)
+                return budget;
             WORD attr = row[i].attr & kDrawnBits;
             cost += sgr_length(pen, attr) +
                     static_cast<int>(glyphs_[static_cast<unsigned char>(row[i].ch)].size());
@@ -375,25 +381,38 @@ void Renderer::render(const ScreenBuffer &screen, const SMALL_RECT &window, COOR
             continue;
         const Cell *row = screen.row(top + y) + left;
         const Cell *shown = &shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-        for (int x = 0; x < cols; ++x) {
-            const Cell &cell = row[x];
-            if (cell.ch == shown[x].ch && (cell.attr & kDrawnBits) == shown[x].attr)
-                continue;
-            if (!drawing) {
-                begin_cells(out);
-                drawing = true;
-            }
-            if (erased_look(cell)) {
-                int end = x + 1;
-                while (end < cols && erased_look(row[end]))
-                    ++end;
-                if (erase(x, end, y, end == cols, row, out)) {
-                    x = end - 1;
+        // Cells no operation has reached keep what the terminal showed before: the row is
+        // drawn run by run of reached cells (most rows are one run), and no run of erased
+        // blanks reaches beyond its own.
+        const unsigned char *touched = screen.touched_row(top + y) + left;
+        for (int x = 0;;) {
+            while (x < cols && !touched[x])
+                ++x;
+            if (x >= cols)
+                break;
+            const void *gap = std::memchr(touched + x, 0, static_cast<std::size_t>(cols - x));
+            const int run_end =
+                gap ? static_cast<int>(static_cast<const unsigned char *>(gap) - touched) : cols;
+            for (; x < run_end; ++x) {
+                const Cell &cell = row[x];
+                if (cell.ch == shown[x].ch && (cell.attr & kDrawnBits) == shown[x].attr)
                     continue;
+                if (!drawing) {
+                    begin_cells(out);
+                    drawing = true;
                 }
+                if (erased_look(cell)) {
+                    int end = x + 1;
+                    while (end < run_end && erased_look(row[end]))
+                        ++end;
+                    if (erase(x, end, y, end == cols, row, out)) {
+                        x = end - 1;
+                        continue;
+                    }
+                }
+                reach(x, y, row, out);
+                put(x, y, cell, out);
             }
-            reach(x, y, row, out);
-            put(x, y, cell, out);
         }
     }
 

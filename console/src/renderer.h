@@ -29,8 +29,9 @@ public:
     explicit Renderer(const Options &options);
 
     // A terminal of width x height whose every cell is unknown (before the first call: none).
-    // An unknown cell is drawn once the buffer marks its row as changed; until then it keeps
-    // what the terminal showed.
+    // An unknown cell is drawn once an operation has reached its buffer cell (the buffer marks
+    // it touched); one never reached keeps what the terminal showed, however often its row
+    // changes.
     void resize(int width, int height);
     // Forgets what the terminal shows: the next frame redraws every cell (after a resume, a
     // resize, or output that did not come from us).
@@ -64,8 +65,8 @@ private:
 
     MovePlan plan_move(int x, int y) const;
     void move(int x, int y, MovePlan plan, std::string &out);
-    // Brings the cursor to (x, y) of a row whose cells left of x already show `row`, by a
-    // move or by writing the cells in between, whichever is shorter.
+    // Brings the cursor to (x, y) of a row whose known cells left of x already show `row`, by
+    // a move or by writing the cells in between (known ones only), whichever is shorter.
     void reach(int x, int y, const Cell *row, std::string &out);
     void set_pen(WORD attr, std::string &out);
     void put(int x, int y, const Cell &cell, std::string &out);

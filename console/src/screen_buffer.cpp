@@ -11,6 +11,7 @@ static_assert(std::is_trivially_copyable_v<Cell>, "scroll moves cells with memmo
 ScreenBuffer::ScreenBuffer(int width, int height, WORD attr)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
       cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Cell{' ', attr}),
+      touched_(cells_.size(), 0), known_(static_cast<std::size_t>(height_)),
       dirty_(static_cast<std::size_t>(height_), 1) {}
 
 // Cells from p to the buffer's end, at most n.
@@ -22,11 +23,11 @@ DWORD ScreenBuffer::cells_from(COORD p, DWORD n) const {
 void ScreenBuffer::mark_run(COORD p, DWORD n) {
     if (n == 0)
         return;
-    std::size_t last = index(p.X, p.Y) + n - 1;
-    int last_row = static_cast<int>(last / static_cast<std::size_t>(width_));
+    const std::size_t last = index(p.X, p.Y) + n - 1;
+    const int last_row = static_cast<int>(last / static_cast<std::size_t>(width_));
+    const int last_x = static_cast<int>(last % static_cast<std::size_t>(width_));
     for (int y = p.Y; y <= last_row; ++y)
-        dirty_[static_cast<std::size_t>(y)] = 1;
-    any_dirty_ = true;
+        mark_cells(y == p.Y ? p.X : 0, y == last_row ? last_x + 1 : width_, y);
 }
 
 DWORD ScreenBuffer::fill_chars(COORD p, char ch, DWORD n) {
@@ -117,7 +118,7 @@ void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_
             std::memmove(&cells_[index(cut.left, cut.top + y)],
                          &cells_[index(source.left + dx, source.top + dy + y)],
                          static_cast<std::size_t>(w) * sizeof(Cell));
-            mark(cut.top + y);
+            mark_cells(cut.left, cut.right + 1, cut.top + y);
         };
         if (cut.top <= source.top + dy)
             for (int y = 0; y < h; ++y)
@@ -132,7 +133,7 @@ void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_
         if (from > to)
             return;
         std::fill(&cells_[index(from, y)], &cells_[index(to, y)] + 1, fill);
-        mark(y);
+        mark_cells(from, to + 1, y);
     };
     for (int y = fillable.top; y <= fillable.bottom; ++y) {
         if (cut.empty() || y < cut.top || y > cut.bottom) {
@@ -147,19 +148,32 @@ void ScreenBuffer::scroll(const SMALL_RECT &source_rect, const SMALL_RECT &clip_
 void ScreenBuffer::scroll_up_one(WORD attr) {
     std::copy(cells_.begin() + width_, cells_.end(), cells_.begin());
     std::fill(cells_.end() - width_, cells_.end(), Cell{' ', attr});
+    // Every cell has received one.
+    std::fill(touched_.begin(), touched_.end(), 1);
+    std::fill(known_.begin(), known_.end(), Span{0, width_});
     mark_all_dirty();
 }
 
 void ScreenBuffer::resize(int width, int height, WORD attr) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    std::vector<Cell> next(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                           Cell{' ', attr});
-    for (int y = 0; y < std::min(height, height_); ++y)
-        for (int x = 0; x < std::min(width, width_); ++x)
-            next[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(x)] = at(x, y);
-    cells_ = std::move(next);
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    const std::size_t size = w * h;
+    std::vector<Cell> cells(size, Cell{' ', attr});
+    std::vector<unsigned char> touched(size, 0);
+    const auto keep = static_cast<std::size_t>(std::min(width, width_));
+    for (int y = 0; y < std::min(height, height_); ++y) {
+        const std::size_t to = static_cast<std::size_t>(y) * w, from = index(0, y);
+        std::copy_n(&cells_[from], keep, &cells[to]);
+        std::copy_n(&touched_[from], keep, &touched[to]);
+    }
+    cells_ = std::move(cells);
+    touched_ = std::move(touched);
+    known_.resize(h);
+    for (Span &known : known_) {
+        known.end = std::min(known.end, width);
+        known.begin = std::min(known.begin, known.end);
+    }
     width_ = width;
     height_ = height;
     dirty_.assign(static_cast<std::size_t>(height_), 1);

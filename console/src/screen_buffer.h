@@ -1,13 +1,18 @@
 // The screen buffer of the emulated console: a grid of cells, each a code-page character byte
 // and a 16-bit attribute, stored row by row. Every operation here works in buffer positions and
 // clips to the grid exactly as the Windows console does; callers check nothing beforehand.
-// Rows that change are marked dirty, so a renderer can look at those rows alone.
+// Rows that change are marked dirty, so a renderer can look at those rows alone. Cells no
+// operation has written, filled or scrolled into yet are "untouched": they read as blanks, but
+// a terminal still shows there whatever it showed before, which a renderer leaves alone. A
+// byte per cell says which; every operation sets it beside the cells it stores.
 #ifndef CONIO_CONSOLE_SCREEN_BUFFER_H
 #define CONIO_CONSOLE_SCREEN_BUFFER_H
 
 #include "wincon_api.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace wincon {
@@ -31,11 +36,21 @@ public:
 
     // Single-cell writes, the library's hot path.
     void put_char(int x, int y, char ch) {
-        cells_[index(x, y)].ch = ch;
+        const std::size_t i = index(x, y);
+        cells_[i].ch = ch;
+        touched_[i] = 1;
         mark(y);
     }
     void put_attr(int x, int y, WORD attr) {
-        cells_[index(x, y)].attr = attr;
+        const std::size_t i = index(x, y);
+        cells_[i].attr = attr;
+        touched_[i] = 1;
+        mark(y);
+    }
+    void put_cell(int x, int y, Cell cell) {
+        const std::size_t i = index(x, y);
+        cells_[i] = cell;
+        touched_[i] = 1;
         mark(y);
     }
 
@@ -66,6 +81,10 @@ public:
     void mark_all_dirty();
     void clear_dirty();
 
+    // Row y's touched marks: nonzero for each cell an operation has reached.
+    const unsigned char *touched_row(int y) const { return &touched_[index(0, y)]; }
+    bool touched(int x, int y) const { return touched_[index(x, y)] != 0; }
+
 private:
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
@@ -79,12 +98,34 @@ private:
             any_dirty_ = true;
         }
     }
+    // Marks the cells x..end-1 of row y touched and the row dirty. A row's known span of
+    // touched cells spares a scroll that keeps reaching the same cells a store per cell.
+    void mark_cells(int x, int end, int y) {
+        Span &known = known_[static_cast<std::size_t>(y)];
+        if (x < known.begin || end > known.end) {
+            std::memset(&touched_[index(x, y)], 1, static_cast<std::size_t>(end - x));
+            // Overlapping or adjacent spans join; otherwise the wider one is kept.
+            if (x <= known.end && end >= known.begin)
+                known = {std::min(x, known.begin), std::max(end, known.end)};
+            else if (end - x > known.end - known.begin)
+                known = {x, end};
+        }
+        mark(y);
+    }
+    // Marks the run of n cells from p, on into the following rows, the same way.
     void mark_run(COORD p, DWORD n);
     DWORD cells_from(COORD p, DWORD n) const;
 
     int width_;
     int height_;
     std::vector<Cell> cells_;
+    std::vector<unsigned char> touched_;
+    // Per row, cells begin..end-1 all touched (the cells beyond may be, too).
+    struct Span {
+        int begin = 0;
+        int end = 0;
+    };
+    std::vector<Span> known_;
     std::vector<unsigned char> dirty_;
     bool any_dirty_ = true;
 };

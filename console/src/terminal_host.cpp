@@ -75,6 +75,10 @@ constexpr int kQueryTimeoutMs = 500;
 constexpr int kCallsBeforeHold = 1000;
 constexpr long kHoldCheckNs = 100'000;
 constexpr std::uint64_t kHoldLimitMs = 50;
+// How long a terminating signal waits for the host thread to draw the program's last words;
+// it waits in vain only when the signal came inside a console call of its own thread, which
+// holds the console.
+constexpr int kLastWordsMs = 500;
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
@@ -312,6 +316,7 @@ public:
         terminal_modes::install_signal_handlers(wake_.writer());
 
         current_host = this;
+        terminal_modes::before_fatal_hand_back(request_last_words);
         static bool exit_hook = false;
         if (!exit_hook)
             exit_hook = std::atexit(finish_at_exit) == 0;
@@ -322,9 +327,14 @@ public:
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &previous);
         const char *failed = nullptr;
+        thread_running_ = true;
         try {
-            thread_ = std::thread([this] { run(); });
+            thread_ = std::thread([this] {
+                run();
+                thread_running_ = false;
+            });
         } catch (const std::system_error &e) {
+            thread_running_ = false;
             errno = e.code().value();
             failed = "no host thread";
         }
@@ -554,6 +564,31 @@ private:
         late_ = false;
         finished_ = true;
         c.every_call_ends = false;
+    }
+
+    // Before the hand-back of a terminating signal, in the signal's thread: the host thread
+    // takes in what the program wrote last (an assert's message, the text before a crash)
+    // and draws the last frame, as a Windows console shows everything written to it.
+    // Async-signal-safe: an atomic flag, a byte to the host thread and a poll for its answer.
+    static void request_last_words() {
+        TerminalHost *h = current_host;
+        if (!h || !h->thread_running_.load() || getpid() != h->owner_)
+            return;
+        h->last_words_.store(true);
+        h->wake_.notify();
+        pollfd done{h->last_words_said_.reader(), POLLIN, 0};
+        for (int waited = 0; waited < kLastWordsMs && h->thread_running_.load(); waited += 10)
+            if (poll(&done, 1, 10) > 0)
+                break;
+    }
+
+    // The host thread's part of the last words; it ends the thread, since the hand-back follows.
+    void say_last_words(Console &c) {
+        release_output();
+        take_in_output(c);
+        draw(c, false);
+        stopping_ = true;
+        last_words_said_.notify();
     }
 
     // Asks the terminal where its cursor is, for the console's to start there. The answer
@@ -793,6 +828,10 @@ private:
             lock.lock();
             if (stopping_)
                 break;
+            if (last_words_.load()) {
+                say_last_words(c);
+                break;
+            }
             if (capture_.held() &&
                 (capture_.write_under_way() || now_ms() >= held_since_ms_ + kHoldLimitMs))
                 capture_.release();
@@ -855,6 +894,10 @@ private:
     OutputCapture capture_;
     InputCapture input_;
     WakePipe wake_;
+    // A terminating signal's request for the last words, and the host thread's answer.
+    std::atomic<bool> last_words_{false};
+    WakePipe last_words_said_;
+    std::atomic<bool> thread_running_{false};
     // Wakes the threads waiting for input (readers_ of them) when something else queued it.
     WakePipe reader_wake_;
     int readers_ = 0;

@@ -177,8 +177,12 @@ void chain(const struct sigaction &previous, int sig, siginfo_t *info, void *con
     }
 }
 
+std::atomic<void (*)()> last_words{nullptr};
+
 void on_terminating_signal(int sig) {
     int saved_errno = errno;
+    if (auto hook = last_words.load(); hook && ours() && !given_back.load())
+        hook();
     hand_back();
     // Installed with SA_RESETHAND and SA_NODEFER: the default action is back and nothing
     // blocks the signal, so this ends the process as the signal would have.
@@ -320,6 +324,8 @@ void install_signal_handlers(int fd) {
     install_chained(SIGWINCH, on_resize, previous_winch);
 }
 
+void before_fatal_hand_back(void (*hook)()) { last_words.store(hook); }
+
 // A plain load first: the answer is almost always no, and it is asked on every console call.
 bool take_resized() { return resized.load(std::memory_order_relaxed) && resized.exchange(false); }
 bool take_resumed() { return resumed.load(std::memory_order_relaxed) && resumed.exchange(false); }
@@ -353,6 +359,7 @@ void reset() {
     restore_fd.store(-1);
     restore_length = 0;
     wake_fd.store(-1);
+    last_words.store(nullptr);
     resized.store(false);
     resumed.store(false);
     given_back.store(false);

@@ -38,6 +38,9 @@ void restore_descriptor(int saved, int target);
 // SIGWINCH. Signals the program already handles or ignores are left alone. `wake_fd` gets a
 // byte when a resize or a continue wants the host's attention.
 void install_signal_handlers(int wake_fd);
+// Runs before the hand-back of a terminating signal, in the signal's thread: `hook` must be
+// async-signal-safe. The host uses it to have what the program wrote last drawn.
+void before_fatal_hand_back(void (*hook)());
 // Whether a resize or a continue came since the last ask; asking clears it.
 bool take_resized();
 bool take_resumed();

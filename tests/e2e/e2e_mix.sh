@@ -10,7 +10,8 @@ run_probe mix
 wait_for_log ready
 wait_for_screen "cprintf 42"
 
-expect_row 1 "                              console at 30"
+# The shell's line keeps its text where the program drew nothing.
+expect_row 1 "shell text left from before   console at 30"
 expect_row 2 "line one"
 expect_row 3 "two     three"
 expect_row 4 "to stderr"

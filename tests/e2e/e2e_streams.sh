@@ -3,17 +3,21 @@
 # Windows console shows: printed text lands at the console cursor at once, text without a line
 # end included; a row's last column moves the cursor on at once; wherex and wherey see where
 # printing left it; 10 MB of printf and cputs interleaved keep every byte in place; a child
-# writes into the same console. RUNNER is `native`, or `wine` for the Windows build, and the
-# expectations are the same for both.
+# writes into the same console; a failed assert or an uncaught exception leaves the last frame
+# and the runtime's message on the terminal. RUNNER is `native`, or `wine` for the Windows
+# build, and the expectations are the same for both.
 PROBE=$1 WORK=$2 RUNNER=$3
 . "$(dirname "$0")/tmux_session.sh"
 
 launch=""
+# How a program that aborts ends: the shell's status of SIGABRT, or the Windows runtime's 3.
+aborted=134
 # Lines of the stream, 74 bytes each: 10 MB natively; under Wine, whose console takes
 # milliseconds a call, 20 kB.
 stream_lines=135136
 if [ "$RUNNER" = wine ]; then
     stream_lines=271
+    aborted=3
     command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
     : "${WINEDEBUG:=-all}"
     : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
@@ -27,7 +31,7 @@ fi
 start() {
     stop_server
     start_pane <<EOF
-run() { cd "$WORK" && $launch "$PROBE" $1 log $((stream_lines * 74 - 73)); }
+run() { cd "$WORK" && $launch "$PROBE" "$1" log $((stream_lines * 74 - 73)); }
 EOF
     wait_until "${2:-300}" log_has ready 1 || fail "$1: the probe never got ready"
 }
@@ -91,5 +95,33 @@ expect_row 5 "         parent:child"
 expect_row 6 "after the child"
 expect_row 12 "Press a key"
 finish
+
+# The screen's rows as one run of text, the cells past each row's text included, so that a
+# message the console wrapped reads whole.
+expect_text() {
+    tmux_ capture-pane -p -N -t e2e | tr -d '\n' | grep -qF -- "$2" || fail "$1: no '$2' on the screen"
+}
+
+# An abnormal end, with its exit status: the frame drawn without a pause before the end is on
+# the terminal, the runtime's message after it, and the terminal is handed back.
+abnormal() {
+    mode=$1 status=$2
+    shift 2
+    start "$mode"
+    wait_for_exit 300
+    expect_exit_status "$status"
+    expect_row 3 "drawn"
+    expect_row 4 "then $mode"
+    for text in "$@"; do
+        expect_text "$mode" "$text"
+    done
+    [ "$RUNNER" = wine ] || expect_terminal_handed_back
+}
+abnormal "an assert" "$aborted" "Assertion" 'STREAMS_PROBE_NEVER_SET") != nullptr'
+abnormal "an exception" "$aborted" "terminate called after throwing an instance of 'std::runtime_error'" \
+    "what():  thrown and not caught"
+if [ "$RUNNER" = native ]; then
+    abnormal "a crash" 139 "printed just before"
+fi
 
 echo "ok"

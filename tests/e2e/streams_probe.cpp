@@ -11,9 +11,9 @@
 //                                10 MB (or BYTES) of printf interleaved with cputs, each line
 //                                read back
 //   streams_probe child LOG      a child's output in the middle of the screen
-//   streams_probe assert LOG     drawn text, then a failed assert
-//   streams_probe throw LOG      drawn text, then an uncaught exception
-//   streams_probe crash LOG      drawn text and printed text, then SIGSEGV
+//   streams_probe "an assert" LOG     drawn text, then a failed assert
+//   streams_probe "an exception" LOG  drawn text, then an uncaught exception
+//   streams_probe "a crash" LOG       drawn text and printed text, then SIGSEGV
 //
 // Each mode writes "ready" to the log once its screen is drawn and it waits for a key, and
 // "done" when it ends normally; the stream mode also logs how many lines read back wrong.
@@ -172,6 +172,7 @@ int child() {
     return 0;
 }
 
+// The frame of an abnormal end: drawn, and not a moment's pause before the end.
 void drawn(const char *how) {
     clrscr();
     gotoxy(1, 3);
@@ -208,8 +209,8 @@ struct Mode {
 
 const Mode modes[] = {
     {"diagonal", diagonal}, {"nonewline", nonewline}, {"lastcol", lastcol},
-    {"stream", stream},     {"child", child},         {"assert", failed_assert},
-    {"throw", uncaught},    {"crash", crash},
+    {"stream", stream},     {"child", child},         {"an assert", failed_assert},
+    {"an exception", uncaught}, {"a crash", crash},
 };
 
 } // namespace

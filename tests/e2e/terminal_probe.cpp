@@ -25,10 +25,14 @@
 //                              and a child
 //   terminal_probe order-unheld LOG, burst-unheld LOG
 //                              the same with the output flow never held
+//   terminal_probe earlier LOG console calls that reach into text on the terminal from
+//                              before them, then clrscr
 //
 // Each mode writes "ready" to the log once it is set up, and "done" when it ends normally.
 #include "console_platform.h"
 
+// The key test here is the emulation's own (wincon::_kbhit), not the library's runtime name.
+#define CONIO_NO_RUNTIME_NAMES
 #include <conio.h>
 
 #include "output_capture.h"
@@ -202,6 +206,32 @@ int resize() {
             break;
     }
     note("done");
+    return 0;
+}
+
+// Text on the terminal from before: the shell's lines, and a line of the program's own printed
+// before its first console call. Single cells, a fill of blanks the model holds already and a
+// scroll reach into those lines; then, after a key, clrscr.
+int earlier() {
+    std::printf("printed before the first call\n");
+    raw_input();
+    put(0, 2, "[", 0x0E);
+    put(40, 2, "]", 0x0E);
+    put(20, 0, "*", 0x1F);
+    DWORD n = 0;
+    FillConsoleOutputCharacterA(out(), ' ', 5, {0, 1}, &n);
+    const SMALL_RECT source{0, 2, 3, 2};
+    CHAR_INFO fill{};
+    fill.Char.AsciiChar = '.';
+    fill.Attributes = 7;
+    ScrollConsoleScreenBufferA(out(), &source, nullptr, {10, 1}, &fill);
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    clrscr();
+    cputs("cleared");
+    note("cleared");
+    read_key(key);
     return 0;
 }
 
@@ -399,7 +429,7 @@ int main(int argc, char **argv) {
         {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
         {"timed", timed}, {"queued", queued}, {"burst", burst},
         {"order-unheld", [] { return unheld(order); }},
-        {"burst-unheld", [] { return unheld(burst); }},
+        {"burst-unheld", [] { return unheld(burst); }}, {"earlier", earlier},
     };
     return probe::run(argc, argv, modes);
 }

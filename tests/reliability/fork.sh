@@ -5,7 +5,9 @@
 PROBE=$1 WORK=$2
 . "$(dirname "$0")/../e2e/tmux_session.sh"
 
-run_probe fork
+# LeakSanitizer's exit check in a forked child still counts the parent's threads and says so on
+# the terminal; what this scenario checks is the library's silence.
+PROBE_ENV="ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" run_probe fork
 wait_for_log ready
 grep -qx "child exited 4" "$WORK/log" || fail "the child returning from main: $(grep child "$WORK/log" | head -1)"
 grep -qx "child exited 5" "$WORK/log" || fail "the child calling exit: $(grep child "$WORK/log" | tail -1)"
