@@ -831,9 +831,18 @@ private:
                 fds[n++] = {input_.written(), POLLIN, 0};
 
             const bool held = capture_.held();
+            const std::uint64_t hold_ends = held_since_ms_ + kHoldLimitMs;
+            const std::uint64_t wait_ends =
+                timeout < 0 ? UINT64_MAX : now + static_cast<std::uint64_t>(timeout);
             lock.unlock();
             c.raise_interrupts();
-            poll_for(fds, n, timeout, held);
+            // While the flow is held, the brief waits that look for a writer leave the console
+            // to the program until there is something to do.
+            while (poll_for(fds, n, timeout, held) == 0 && held && !capture_.write_under_way()) {
+                now = now_ms();
+                if (now >= hold_ends || now >= wait_ends)
+                    break;
+            }
             lock.lock();
             if (stopping_)
                 break;
