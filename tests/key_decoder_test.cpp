@@ -371,6 +371,46 @@ TEST(KeyDecoder, CursorReportsAreTakenOutForTheHost) {
     EXPECT_EQ(report->Y, 2);
 }
 
+TEST(KeyDecoder, AnAwaitedCursorReportStaysAwaitedUntilTheDeviceAttributes) {
+    KeyDecoder d;
+    std::vector<INPUT_RECORD> out;
+    // Asked, and the time-out has long passed: a report that comes now is still a report.
+    d.expect_cursor_report();
+    feed(d, "x", 0, out);
+    feed(d, "\x1B[1;5R\x1B[?1;2c", 60'000, out);
+    EXPECT_EQ(keystrokes(out), "58'x'");
+    EXPECT_TRUE(d.take_cursor_report());
+    // Device attributes without the report: the terminal does not answer it, and Ctrl+F3 is a
+    // key again.
+    out.clear();
+    d.expect_cursor_report();
+    feed(d, "\x1B[?62;22c\x1B[1;5R", 0, out);
+    EXPECT_EQ(keystrokes(out), "72/C");
+    EXPECT_FALSE(d.take_cursor_report());
+}
+
+TEST(KeyDecoder, ModeAndSettingRepliesShowTheFeaturesNeverKeys) {
+    struct FeatureCase {
+        const char *replies;
+        bool synchronized, bracketed_paste, cursor_shape;
+    } cases[] = {
+        {"", false, false, false},
+        {"\x1B[?2026;2$y\x1B[?2004;1$y\x1BP1$r2 q\x1B\\", true, true, true},
+        // Not recognised (0), the setting refused (0 $ r), other modes: nothing.
+        {"\x1B[?2026;0$y\x1B[?2004;0$y\x1BP0$r\x1B\\\x1B[?1049;1$y", false, false, false},
+        {"\x1B[?2026;4$y\x1BP1$r0 q\x07", true, false, true},
+    };
+    for (const FeatureCase &c : cases) {
+        KeyDecoder d;
+        std::vector<INPUT_RECORD> out;
+        feed(d, std::string(c.replies) + "k", 0, out);
+        EXPECT_EQ(keystrokes(out), "4B'k'") << c.replies;
+        EXPECT_EQ(d.features().synchronized, c.synchronized) << c.replies;
+        EXPECT_EQ(d.features().bracketed_paste, c.bracketed_paste) << c.replies;
+        EXPECT_EQ(d.features().cursor_shape, c.cursor_shape) << c.replies;
+    }
+}
+
 TEST(KeyDecoder, DeviceAttributesAreTakenOutForTheHost) {
     KeyDecoder d;
     std::vector<INPUT_RECORD> out;

@@ -125,7 +125,8 @@ TEST_F(CaptureTest, StopPutsTheTargetBack) {
 class PtyProbe {
 public:
     PtyProbe(const char *mode, std::string cursor_reply = "\x1b[1;1R")
-        : reply_(std::move(cursor_reply) + "\x1b[?62;22c") {
+        : reply_(std::move(cursor_reply) + "\x1b[?2026;2$y\x1b[?2004;2$y\x1bP1$r2 q\x1b\\" +
+                 "\x1b[?62;22c") {
         char dir[] = "/tmp/conio-pty-XXXXXX";
         dir_ = mkdtemp(dir);
         log_ = dir_ + "/log";

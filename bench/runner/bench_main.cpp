@@ -325,8 +325,9 @@ void terms_check(const Settings &s, int lines) {
         bool answer;
     };
     std::vector<Case> cases;
+    // TERM=dumb is left out: there the console has no screen buffer, as with redirected output.
     for (const char *term : {"xterm-256color", "xterm", "xterm-color", "screen", "screen-256color",
-                             "tmux-256color", "rxvt-unicode-256color", "linux", "vt220", "vt100", "dumb"})
+                             "tmux-256color", "rxvt-unicode-256color", "linux", "vt220", "vt100"})
         cases.push_back({term, true});
     cases.push_back({"xterm-256color", false});
     for (const Case &c : cases) {

@@ -382,14 +382,20 @@ void KeyDecoder::process(unsigned char b, std::vector<INPUT_RECORD> &out) {
         ss3_byte(b, out);
         break;
     case Mode::string:
-        sequence_length_ = std::min(sequence_length_ + 1, max_sequence_length + 1);
-        if (b == 0x07 || b == 0x18 || b == 0x1A) // BEL ends an OSC; CAN and SUB cancel
+        if (b == 0x07) { // BEL ends an OSC
+            end_string();
             mode_ = Mode::ground;
-        else if (b == ESC)
+        } else if (b == 0x18 || b == 0x1A) { // CAN and SUB cancel
+            mode_ = Mode::ground;
+        } else if (b == ESC) {
             mode_ = Mode::string_escape;
+        } else {
+            string_byte(b);
+        }
         break;
     case Mode::string_escape:
         if (b == '\\') { // ST
+            end_string();
             mode_ = Mode::ground;
         } else { // an Esc that starts something new ends the string
             mode_ = Mode::escape;
@@ -541,7 +547,15 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
         return;
     const std::uint32_t p0 = params_[0], p1 = params_[1];
     if (private_marker_ == '?' || private_marker_ == '>') {
-        if (final_byte == 'c' && !intermediate_) {
+        if (private_marker_ == '?' && final_byte == 'y' && intermediate_ == '$' &&
+            param_count_ == 2) {
+            // A mode report: 1 to 4 say the mode is known (set or reset, for now or for good).
+            const bool known = p1 >= 1 && p1 <= 4;
+            if (p0 == 2026)
+                features_.synchronized = known;
+            else if (p0 == 2004)
+                features_.bracketed_paste = known;
+        } else if (final_byte == 'c' && !intermediate_) {
             device_attributes_ = true;
             // Replies come in the order asked: a cursor report still awaited will not come.
             cursor_report_expected_ = false;
@@ -688,6 +702,21 @@ void KeyDecoder::paste_text(unsigned char b, std::vector<INPUT_RECORD> &out) {
     if (b == '\n' && after_cr)
         return;
     ground_byte(b, out);
+}
+
+void KeyDecoder::string_byte(unsigned char b) {
+    if (sequence_length_ < sizeof string_head_)
+        string_head_[sequence_length_] = b;
+    sequence_length_ = std::min(sequence_length_ + 1, max_sequence_length + 1);
+    string_last_ = b;
+}
+
+// A whole string: the reply to the cursor-shape setting query (DCS 1 $ r Ps SP q ST) shows
+// the shape can be set.
+void KeyDecoder::end_string() {
+    if (introducer_ == 'P' && sequence_length_ >= 4 && string_head_[0] == '1' &&
+        string_head_[1] == '$' && string_head_[2] == 'r' && string_last_ == 'q')
+        features_.cursor_shape = true;
 }
 
 void KeyDecoder::expect_cursor_report(bool expected) { cursor_report_expected_ = expected; }

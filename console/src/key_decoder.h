@@ -60,6 +60,16 @@ public:
     // Whether a device-attributes reply (CSI ? ... c, or CSI > ... c) came since the last call.
     bool take_device_attributes();
 
+    // What the terminal's replies to the mode and setting queries have shown it supports:
+    // synchronized output and bracketed paste (DECRQM of modes 2026 and 2004 answered as
+    // known), the cursor shape (DECRQSS of DECSCUSR answered as valid).
+    struct Features {
+        bool synchronized = false;
+        bool bracketed_paste = false;
+        bool cursor_shape = false;
+    };
+    const Features &features() const { return features_; }
+
 private:
     enum class Mode : unsigned char {
         ground,        // between keystrokes
@@ -87,6 +97,8 @@ private:
     void start_sequence(Mode mode, unsigned char introducer);
     void cut_short(unsigned char byte, std::vector<INPUT_RECORD> &out);
     void give_up(std::vector<INPUT_RECORD> &out);
+    void string_byte(unsigned char byte);
+    void end_string();
 
     Options options_;
     Mode mode_ = Mode::ground;
@@ -115,6 +127,11 @@ private:
     bool in_paste_ = false;
     int paste_end_matched_ = 0;
     bool paste_after_cr_ = false;
+
+    // The first bytes of the device control string being read, and its last one.
+    unsigned char string_head_[3] = {};
+    unsigned char string_last_ = 0;
+    Features features_;
 
     bool cursor_report_expected_ = false;
     std::optional<COORD> cursor_report_;

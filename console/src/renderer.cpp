@@ -424,7 +424,7 @@ void Renderer::render(const ScreenBuffer &screen, const SMALL_RECT &window, COOR
         if (cx != cursor_x_ || cy != cursor_y_ || wrap_pending_)
             move(cx, cy, plan_move(cx, cy), out);
         const int shape = cursor_info.dwSize >= 50 ? 2 : 4;
-        if (shape != cursor_shape_) {
+        if (options_.cursor_shape && shape != cursor_shape_) {
             out += "\x1b[";
             append_number(out, shape);
             out += " q";
@@ -444,14 +444,25 @@ void Renderer::render(const ScreenBuffer &screen, const SMALL_RECT &window, COOR
 
 void Renderer::bell(std::string &out) { out += '\a'; }
 
-std::string Renderer::restore_sequence() {
-    return "\x18"        // CAN: ends any sequence cut off half-way
-           "\x1b[0m"     // default colours
-           "\x1b[?25h"   // cursor shown
-           "\x1b[0 q"    // the terminal's default cursor shape
-           "\x1b[?7h"    // auto-wrap on
-           "\x1b[?2026l" // synchronized output off
-           "\x1b[?2004l"; // bracketed paste off
+void Renderer::set_features(bool synchronized, bool cursor_shape) {
+    options_.synchronized = synchronized;
+    options_.cursor_shape = cursor_shape;
+}
+
+std::string Renderer::restore_sequence() { return restore_sequence(Options{}, true); }
+
+std::string Renderer::restore_sequence(const Options &drawing, bool bracketed_paste) {
+    std::string bytes = "\x18"       // CAN: ends any sequence cut off half-way
+                        "\x1b[0m"    // default colours
+                        "\x1b[?25h"; // cursor shown
+    if (drawing.cursor_shape)
+        bytes += "\x1b[0 q"; // the terminal's default cursor shape
+    bytes += "\x1b[?7h";     // auto-wrap on
+    if (drawing.synchronized)
+        bytes += "\x1b[?2026l";
+    if (bracketed_paste)
+        bytes += "\x1b[?2004l";
+    return bytes;
 }
 
 } // namespace wincon

@@ -23,6 +23,8 @@ public:
         bool utf8 = true;
         // Synchronized output (DEC private mode 2026) around each frame.
         bool synchronized = true;
+        // The cursor's shape set (DECSCUSR) as the console's cursor size says.
+        bool cursor_shape = true;
     };
 
     Renderer();
@@ -50,9 +52,15 @@ public:
     // Appends a bell, to be sent in order with the frames around it.
     void bell(std::string &out);
 
-    // The bytes that hand the terminal back: default colours, a visible cursor of the
-    // terminal's default shape, auto-wrap on, the modes the host turned on off again. Safe to
-    // prepare once and write from a signal handler.
+    // What the terminal turned out to support, once its replies are in.
+    void set_features(bool synchronized, bool cursor_shape);
+
+    // The bytes that hand the terminal back: default colours, a visible cursor, auto-wrap on,
+    // and of what `drawing` and `bracketed_paste` say was turned on, the terminal's default
+    // cursor shape and the modes off again. Safe to prepare once and write from a signal
+    // handler.
+    static std::string restore_sequence(const Options &drawing, bool bracketed_paste);
+    // The hand-back of a terminal with everything turned on.
     static std::string restore_sequence();
 
 private:

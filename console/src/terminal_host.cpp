@@ -85,7 +85,8 @@ constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
 // How often, while keys wait in the console's input and the library is not reading, the host
 // looks whether a read of standard input waits for them.
 constexpr int kReaderLookMs = 10;
-// Turned on while the console is attached: pasted text comes bracketed.
+// Turned on while the console is attached, where the terminal supports it: pasted text comes
+// bracketed.
 constexpr char kTakeSequence[] = "\x1b[?2004h";
 
 bool utf8_locale() {
@@ -308,8 +309,13 @@ public:
             terminal_modes::restore_descriptor(input_.saved(), 0);
 
         if (out_fd_ >= 0) {
-            terminal_modes::prepare_hand_back(out_fd_, Renderer::restore_sequence());
-            if (in_fd_ >= 0)
+            paste_ = in_fd_ >= 0 && features_.bracketed_paste;
+            Renderer::Options drawing;
+            drawing.synchronized = features_.synchronized;
+            drawing.cursor_shape = features_.cursor_shape;
+            renderer_.set_features(drawing.synchronized, drawing.cursor_shape);
+            terminal_modes::prepare_hand_back(out_fd_, Renderer::restore_sequence(drawing, paste_));
+            if (paste_)
                 write_all(out_fd_, kTakeSequence, sizeof kTakeSequence - 1);
         }
         note_cursor(console);
@@ -599,9 +605,11 @@ private:
         int reply_fd = from_input ? in_fd_ : -1;
         if (!from_input && (fcntl(out_fd_, F_GETFL) & O_ACCMODE) == O_RDWR)
             reply_fd = out_fd_;
-        // The device attributes follow the report, and every terminal answers them, so the
+        // Then what the terminal supports of the modes and settings that are turned on only
+        // where it says so: synchronized output, bracketed paste (DECRQM), the cursor shape
+        // (DECRQSS). The device attributes come last, and every terminal answers them, so the
         // wait ends as soon as the terminal has said all it will.
-        static constexpr char query[] = "\x1b[6n\x1b[c";
+        static constexpr char query[] = "\x1b[6n\x1b[?2026$p\x1b[?2004$p\x1bP$q q\x1b\\\x1b[c";
         if (reply_fd < 0 || !write_all(out_fd_, query, sizeof query - 1))
             return;
         KeyDecoder other;
@@ -636,6 +644,7 @@ private:
         // not come.
         if (!report && !from_input)
             decoder.expect_cursor_report(false);
+        features_ = decoder.features();
         if (from_input)
             deliver(c);
         records_.clear();
@@ -822,9 +831,18 @@ private:
                 fds[n++] = {input_.written(), POLLIN, 0};
 
             const bool held = capture_.held();
+            const std::uint64_t hold_ends = held_since_ms_ + kHoldLimitMs;
+            const std::uint64_t wait_ends =
+                timeout < 0 ? UINT64_MAX : now + static_cast<std::uint64_t>(timeout);
             lock.unlock();
             c.raise_interrupts();
-            poll_for(fds, n, timeout, held);
+            // While the flow is held, the brief waits that look for a writer leave the console
+            // to the program until there is something to do.
+            while (poll_for(fds, n, timeout, held) == 0 && held && !capture_.write_under_way()) {
+                now = now_ms();
+                if (now >= hold_ends || now >= wait_ends)
+                    break;
+            }
             lock.lock();
             if (stopping_)
                 break;
@@ -839,7 +857,7 @@ private:
             wake_.drain();
             // Signals first: keys typed after a resize belong to the new size.
             if (terminal_modes::take_resumed()) {
-                if (output_alive_ && in_fd_ >= 0)
+                if (output_alive_ && paste_)
                     write_all(out_fd_, kTakeSequence, sizeof kTakeSequence - 1);
                 follow_size(c);
             }
@@ -883,6 +901,9 @@ private:
     // Exit has begun, in exit_thread_; late_ while a call after its hand-back holds the
     // terminal.
     std::atomic<bool> exiting_{false};
+    // What the terminal's replies showed it supports; paste_ when bracketed paste is on.
+    KeyDecoder::Features features_;
+    bool paste_ = false;
     std::thread::id exit_thread_;
     bool late_ = false;
     std::uint64_t last_frame_ms_ = 0;

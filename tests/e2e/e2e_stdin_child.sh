@@ -2,11 +2,10 @@
 # A child started with system() reads the same standard input, through the console's line
 # editor, and the library's reader takes none of its keys; once it has ended, getch takes the
 # next key. Ctrl+C while a child runs interrupts the child, not the program that waits for it.
-PROBE=$1 WORK=$2
-. "$(dirname "$0")/tmux_session.sh"
+PROBE=$1 WORK=$2 RUNNER=$3
+. "$(dirname "$0")/stdin_session.sh"
 
-run_probe child
-wait_for_log ready
+start_probe child
 wait_for_screen "child:"
 tmux_ send-keys -t e2e 'hellp' BSpace 'o'
 wait_for_screen "child: hello"
@@ -23,12 +22,7 @@ expect_row 2 "got hello"
 
 # The interrupt goes to the program's whole process group, which here holds the pane's shell
 # too: the shell takes it with a trap, so that the pane stays.
-stop_server
-start_pane <<SCRIPT
-before() { trap ':' INT; }
-run() { "$PROBE" child "$WORK/log"; }
-SCRIPT
-wait_for_log ready
+start_probe child "trap ':' INT"
 wait_for_screen "child:"
 tmux_ send-keys -t e2e 'abc'
 wait_for_screen "child: abc"

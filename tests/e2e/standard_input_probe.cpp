@@ -24,6 +24,11 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using probe::note;
@@ -92,6 +97,10 @@ int eof() {
 int raw() {
     clrscr();
     cputs("raw:");
+#ifdef _WIN32
+    // The C runtime's text mode holds back a CR to see whether a line feed follows it.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     note("ready");
     std::string got;
     for (int c; (c = std::getchar()) != EOF;) {

@@ -7,6 +7,7 @@
 //   environment_probe size LOG       the console's size as start-up found it
 //   environment_probe trace LOG      many traced calls
 //   environment_probe keys LOG       the screen buffer's size, then key codes until q
+//   environment_probe draw LOG       colours, a block cursor, text
 //   environment_probe share LOG GO   starts the library, then waits for the file GO to appear
 //
 // Each mode writes "ready PID" to the log once it is set up, and "done" when it ends normally.
@@ -102,6 +103,16 @@ int keys() {
     return 0;
 }
 
+int draw() {
+    textattr(0x1E);
+    clrscr();
+    _setcursortype(_SOLIDCURSOR);
+    cputs("drawn");
+    ready();
+    note("done");
+    return 0;
+}
+
 const char *go_file = nullptr;
 
 int share() {
@@ -122,7 +133,8 @@ int main(int argc, char **argv) {
         open_at_start[fd] = fcntl(fd, F_GETFD) >= 0;
     go_file = argc > 3 ? argv[3] : "";
     const probe::Mode modes[] = {
-        {"fds", fds}, {"size", size}, {"trace", trace}, {"keys", keys}, {"share", share},
+        {"fds", fds}, {"size", size}, {"trace", trace}, {"keys", keys}, {"draw", draw},
+        {"share", share},
     };
     return probe::run(argc, argv, modes);
 }

@@ -5,6 +5,8 @@
 PROBE=$1 WORK=$2
 . "$(dirname "$0")/../e2e/tmux_session.sh"
 
+screen_differs() { [ "$(screen)" != "$1" ]; }
+
 for entry in TERM:15 INT:2 HUP:1 SEGV:11; do
     signal=${entry%:*} number=${entry#*:}
     start_pane <<PANE
@@ -14,7 +16,9 @@ PANE
     wait_for_log ready
     pid=$(sed -n 's/^ready //p' "$WORK/log")
     wait_for_screen "frame"
-    sleep 0.3
+    # The screen still changing: the signal comes in the middle of drawing.
+    drawn=$(screen)
+    wait_until 100 screen_differs "$drawn" || fail "SIG$signal: the probe stopped drawing"
     kill -"$signal" "$pid"
     wait_for_exit
     expect_exit_status $((128 + number))

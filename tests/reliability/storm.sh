@@ -10,7 +10,6 @@ wait_for_screen "frame"
 # Sizes from 10x3 to 129x42, changed without waiting for the program to catch up.
 for size in $(awk 'BEGIN { srand(11); for (i = 0; i < 80; ++i) printf "%dx%d\n", 10 + int(rand() * 120), 3 + int(rand() * 40) }'); do
     tmux_ resize-window -t e2e -x "${size%x*}" -y "${size#*x}"
-    sleep 0.01
 done
 resize_pane 70 20
 tmux_ send-keys -t e2e q
