@@ -1,5 +1,6 @@
 // Who is seen waiting to read a terminal: a thread of this process and a child blocked in read()
-// on the device, with the count they ask for; a read of another device, or none at all, is not.
+// on the device, with the count they ask for, and a thread waiting for its input in poll,
+// select or epoll; a read of another device, or none at all, is not.
 #include "pseudo_terminal.h"
 #include "read_waiters.h"
 
@@ -8,7 +9,11 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +77,46 @@ TEST_F(ReadWaiters, AThreadBlockedInReadOnTheDeviceAndNoOther) {
     pipe_reader.join();
     close(pipe_fds[0]);
     close(pipe_fds[1]);
+}
+
+// A wait for input that does not read yet, in each of the calls a program may wait in.
+TEST_F(ReadWaiters, AThreadWaitingForInputInPollSelectOrEpoll) {
+    using Wait = void (*)(int fd);
+    const std::pair<const char *, Wait> waits[] = {
+        {"poll",
+         [](int fd) {
+             pollfd p[2] = {{-1, POLLIN, 0}, {fd, POLLIN, 0}};
+             poll(p, 2, 5000);
+         }},
+        {"select",
+         [](int fd) {
+             fd_set set;
+             FD_ZERO(&set);
+             FD_SET(fd, &set);
+             timeval limit{5, 0};
+             select(fd + 1, &set, nullptr, nullptr, &limit);
+         }},
+        {"epoll",
+         [](int fd) {
+             const int e = epoll_create1(EPOLL_CLOEXEC);
+             epoll_event watched{};
+             watched.events = EPOLLIN;
+             epoll_ctl(e, EPOLL_CTL_ADD, fd, &watched);
+             epoll_event got{};
+             epoll_wait(e, &got, 1, 5000);
+             close(e);
+         }},
+    };
+    for (const auto &[name, wait] : waits) {
+        SCOPED_TRACE(name);
+        std::thread waiter(wait, pty.slave);
+        EXPECT_TRUE(sees(device, wincon::kUnsaid));
+        give_line();
+        waiter.join();
+        char line[8];
+        ASSERT_EQ(read(pty.slave, line, sizeof line), 2);
+        EXPECT_EQ(wincon::waiting_read(device), std::nullopt);
+    }
 }
 
 TEST_F(ReadWaiters, AChildBlockedInReadOnTheDevice) {
