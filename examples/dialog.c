@@ -79,11 +79,11 @@ static int ask(const text_info *screen, const char *title, const char *question)
             answer = 1;
             break;
         }
-        if (c == 'n' || c == 'N' || c == 27 || c == -1) {
+        if (c == 'n' || c == 'N' || c == CONIO_KEY_ESCAPE || c == -1) {
             answer = 0;
             break;
         }
-        if (c == 224)
+        if (c == CONIO_KEY_EXTENDED)
             getch(); /* the second code of a key without a character */
     }
 
@@ -102,11 +102,11 @@ int main(void) {
         int c = getch();
         if (c == -1)
             break;
-        if (c == 224) {
+        if (c == CONIO_KEY_EXTENDED) {
             getch();
             continue;
         }
-        if (c == 27 && ask(&screen, "Quit", "Leave the story? (Y/N)") != 0)
+        if (c == CONIO_KEY_ESCAPE && ask(&screen, "Quit", "Leave the story? (Y/N)") != 0)
             break;
     }
     _setcursortype(_NORMALCURSOR);

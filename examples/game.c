@@ -46,14 +46,14 @@ static void new_star(struct game *g) {
 static int take_keys(struct game *g) {
     while (kbhit()) {
         int c = getch();
-        if (c == 27 || c == -1)
+        if (c == CONIO_KEY_ESCAPE || c == -1)
             return 0;
-        if (c != 224)
+        if (c != CONIO_KEY_EXTENDED)
             continue;
         int step = 0;
         switch (getch()) {
-        case 0x25: step = -2; break; /* Left */
-        case 0x27: step = 2; break;  /* Right */
+        case CONIO_KEY_LEFT: step = -2; break;
+        case CONIO_KEY_RIGHT: step = 2; break;
         }
         int next = g->basket + step;
         if (next < FIELD_LEFT)

@@ -7,20 +7,20 @@ namespace {
 
 const char *key_name(int code) {
     switch (code) {
-    case 0x10: return "Shift";
-    case 0x11: return "Ctrl";
-    case 0x12: return "Alt";
-    case 0x21: return "Page Up";
-    case 0x22: return "Page Down";
-    case 0x23: return "End";
-    case 0x24: return "Home";
-    case 0x25: return "Left";
-    case 0x26: return "Up";
-    case 0x27: return "Right";
-    case 0x28: return "Down";
-    case 0x2D: return "Insert";
-    case 0x2E: return "Delete";
-    default: return code >= 0x70 && code <= 0x7B ? "a function key" : "another key";
+    case CONIO_KEY_SHIFT: return "Shift";
+    case CONIO_KEY_CTRL: return "Ctrl";
+    case CONIO_KEY_ALT: return "Alt";
+    case CONIO_KEY_PAGE_UP: return "Page Up";
+    case CONIO_KEY_PAGE_DOWN: return "Page Down";
+    case CONIO_KEY_END: return "End";
+    case CONIO_KEY_HOME: return "Home";
+    case CONIO_KEY_LEFT: return "Left";
+    case CONIO_KEY_UP: return "Up";
+    case CONIO_KEY_RIGHT: return "Right";
+    case CONIO_KEY_DOWN: return "Down";
+    case CONIO_KEY_INSERT: return "Insert";
+    case CONIO_KEY_DELETE: return "Delete";
+    default: return code >= CONIO_KEY_F1 && code <= CONIO_KEY_F12 ? "a function key" : "another key";
     }
 }
 
@@ -38,9 +38,9 @@ int main() {
 
     for (;;) {
         int code = getch();
-        if (code == 27 || code == -1)
+        if (code == CONIO_KEY_ESCAPE || code == -1)
             break;
-        if (code == 224) {
+        if (code == CONIO_KEY_EXTENDED) {
             int key = getch();
             cprintf("224, then 0x%02X: %s\r\n", key, key_name(key));
         } else if (code > 32 && code < 127) {

@@ -1,7 +1,7 @@
 /* The menu of menu.h. The keys are read in the key convention the program was built with:
- * by default a key without a character is 224 followed by its virtual-key code (Up is 0x26);
- * built with CONIO_DOS it is 0 followed by its PC keyboard code (Up is 72), as under DOS.
- * Only this function knows the difference. */
+ * by default a key without a character is CONIO_KEY_EXTENDED (224) followed by its
+ * virtual-key code (CONIO_KEY_UP, 0x26); built with CONIO_DOS it is 0 followed by its PC
+ * keyboard code (Up is 72), as under DOS. Only read_move knows the difference. */
 #include "menu.h"
 
 #include "frame.h"
@@ -14,26 +14,26 @@ enum { MOVE_NONE, MOVE_UP, MOVE_DOWN, MOVE_FIRST, MOVE_LAST, CHOOSE, CANCEL };
 /* The next key, as what it does in the menu. */
 static int read_move(void) {
     int c = getch();
-    if (c == 13)
+    if (c == CONIO_KEY_ENTER)
         return CHOOSE;
-    if (c == 27 || c == -1)
+    if (c == CONIO_KEY_ESCAPE || c == -1)
         return CANCEL;
 #if defined(CONIO_DOS)
     if (c == 0) { /* DOS: 0, then the PC keyboard code */
         switch (getch()) {
         case 72: return MOVE_UP;
         case 80: return MOVE_DOWN;
-        case 71: return MOVE_FIRST;
-        case 79: return MOVE_LAST;
+        case 71: return MOVE_FIRST; /* Home */
+        case 79: return MOVE_LAST;  /* End */
         }
     }
 #else
-    if (c == 224) { /* 224, then the virtual-key code */
+    if (c == CONIO_KEY_EXTENDED) { /* 224, then the virtual-key code */
         switch (getch()) {
-        case 0x26: return MOVE_UP;
-        case 0x28: return MOVE_DOWN;
-        case 0x24: return MOVE_FIRST;
-        case 0x23: return MOVE_LAST;
+        case CONIO_KEY_UP: return MOVE_UP;
+        case CONIO_KEY_DOWN: return MOVE_DOWN;
+        case CONIO_KEY_HOME: return MOVE_FIRST;
+        case CONIO_KEY_END: return MOVE_LAST;
         }
     }
 #endif

@@ -1,6 +1,7 @@
 /* A menu moved with the arrow keys: Up and Down (Home, End) move, Enter chooses, Esc leaves.
- * Built twice: example-menu in the library's own key convention, example-menu-dos with
- * CONIO_DOS, as a DOS program is built. Plain C99. */
+ * Built twice from the same source: example-menu in the library's own key convention, and
+ * example-menu-dos with CONIO_DOS defined, as a DOS program is built, where the keys come as
+ * DOS gave them. Plain C99. */
 #include "menu.h"
 
 #include <conio.h>

@@ -3,7 +3,6 @@
 
 #include <conio.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace fixture;

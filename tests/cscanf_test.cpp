@@ -5,8 +5,6 @@
 
 #include <conio.h>
 
-#include <cstdio>
-
 using namespace fixture;
 
 namespace {

@@ -18,7 +18,6 @@
 #include "screen_output.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <new>
 

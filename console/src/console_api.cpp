@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 // Keeps a function out of line (where the compiler offers a way to say so).
 #if defined(__GNUC__)

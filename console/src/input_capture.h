@@ -12,8 +12,8 @@
 // given only once the pseudo-terminal has nothing unread, so no key waits there that a later
 // reader (the library) should have had.
 //
-// Not covered: a reader that waits in poll or select rather than read (read_waiters.h), and
-// /dev/tty opened anew, which is the real terminal.
+// Not covered: readers that read_waiters.h cannot see, and /dev/tty opened anew, which is the
+// real terminal.
 //
 // Only where read waiters can be seen (Linux); elsewhere standard input stays as it was.
 #ifndef CONIO_CONSOLE_INPUT_CAPTURE_H

@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+#include <cstring>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/select.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +28,8 @@ namespace {
 // A bound on the processes looked at, so that a program with a great many descendants never
 // spends long on one look.
 constexpr std::size_t kMaxProcesses = 64;
+// The most descriptors of one poll looked at.
+constexpr std::size_t kMaxWatched = 64;
 
 std::string read_small_file(const std::string &path) {
     std::string text;
@@ -49,22 +58,27 @@ std::vector<std::string> entries(const std::string &directory) {
     return names;
 }
 
-// The descriptor and count of a read the thread is blocked in, from its syscall line ("NR
-// arg0 arg1 arg2 ..."; "running" or "-1 ..." when it is in none).
-std::optional<std::pair<int, std::size_t>> blocked_read(const std::string &line) {
+// The system call a thread is blocked in and its first arguments, from its syscall line ("NR
+// arg0 arg1 ..."; "running" or "-1 ..." when it is in none).
+struct SystemCall {
+    long number = -1;
+    unsigned long long args[3] = {};
+};
+
+std::optional<SystemCall> blocked_call(const std::string &line) {
+    SystemCall call;
     const char *p = line.c_str();
     char *end = nullptr;
-    const long number = std::strtol(p, &end, 10);
-    if (end == p || number != SYS_read)
+    call.number = std::strtol(p, &end, 10);
+    if (end == p || call.number < 0)
         return std::nullopt;
-    unsigned long long args[3];
-    for (unsigned long long &a : args) {
+    for (unsigned long long &a : call.args) {
         p = end;
         a = std::strtoull(p, &end, 16);
         if (end == p)
             return std::nullopt;
     }
-    return std::make_pair(static_cast<int>(args[0]), static_cast<std::size_t>(args[2]));
+    return call;
 }
 
 bool on_device(pid_t pid, int fd, dev_t device) {
@@ -74,6 +88,92 @@ bool on_device(pid_t pid, int fd, dev_t device) {
                         : stat(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(),
                                &st) == 0;
     return ok && S_ISCHR(st.st_mode) && st.st_rdev == device;
+}
+
+// Copies `size` bytes at `address` in the process's memory (this one's included), as the
+// blocked thread left them; false when they cannot be read.
+bool copy_from(pid_t pid, unsigned long long address, void *into, std::size_t size) {
+    iovec local{into, size};
+    iovec remote{reinterpret_cast<void *>(static_cast<std::uintptr_t>(address)), size};
+    return process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
+}
+
+// poll and ppoll: an array of pollfd and its length.
+bool polls_device(pid_t pid, const SystemCall &call, dev_t device) {
+    pollfd fds[kMaxWatched];
+    const std::size_t n = std::min<std::size_t>(call.args[1], kMaxWatched);
+    if (n == 0 || !copy_from(pid, call.args[0], fds, n * sizeof(pollfd)))
+        return false;
+    return std::any_of(fds, fds + n, [&](const pollfd &f) {
+        return f.fd >= 0 && (f.events & POLLIN) && on_device(pid, f.fd, device);
+    });
+}
+
+// select and pselect6: the number of descriptors and the set of those to read.
+bool selects_device(pid_t pid, const SystemCall &call, dev_t device) {
+    constexpr std::size_t bits = 8 * sizeof(unsigned long);
+    unsigned long words[FD_SETSIZE / bits] = {};
+    const std::size_t n = std::min<std::size_t>(call.args[0], FD_SETSIZE);
+    const std::size_t used = (n + bits - 1) / bits;
+    if (n == 0 || call.args[1] == 0 || !copy_from(pid, call.args[1], words, used * sizeof(long)))
+        return false;
+    for (std::size_t fd = 0; fd < n; ++fd)
+        if ((words[fd / bits] >> (fd % bits) & 1) && on_device(pid, static_cast<int>(fd), device))
+            return true;
+    return false;
+}
+
+// epoll_wait and its kin: the descriptors the epoll instance watches for input, from its
+// fdinfo ("tfd: FD events: MASK ...").
+bool epoll_watches_device(pid_t pid, const SystemCall &call, dev_t device) {
+    const std::string info = read_small_file("/proc/" + std::to_string(pid) + "/fdinfo/" +
+                                             std::to_string(call.args[0]));
+    for (std::size_t at = info.find("tfd:"); at != std::string::npos;
+         at = info.find("tfd:", at + 1)) {
+        char *end = nullptr;
+        const long fd = std::strtol(info.c_str() + at + 4, &end, 10);
+        const char *events = std::strstr(end, "events:");
+        if (events && (std::strtoul(events + 7, nullptr, 16) & EPOLLIN) &&
+            on_device(pid, static_cast<int>(fd), device))
+            return true;
+    }
+    return false;
+}
+
+// What a thread blocked in `call` wants from `device`: a read's count, or for a wait for
+// input (which does not say) kUnsaid; nothing when it waits for something else.
+std::optional<std::size_t> wanted_by(pid_t pid, const SystemCall &call, dev_t device) {
+    bool waits = false;
+    switch (call.number) {
+    case SYS_read:
+        if (call.args[2] > 0 && on_device(pid, static_cast<int>(call.args[0]), device))
+            return static_cast<std::size_t>(call.args[2]);
+        return std::nullopt;
+#ifdef SYS_poll
+    case SYS_poll:
+#endif
+    case SYS_ppoll:
+        waits = polls_device(pid, call, device);
+        break;
+#ifdef SYS_select
+    case SYS_select:
+#endif
+    case SYS_pselect6:
+        waits = selects_device(pid, call, device);
+        break;
+#ifdef SYS_epoll_wait
+    case SYS_epoll_wait:
+#endif
+#ifdef SYS_epoll_pwait2
+    case SYS_epoll_pwait2:
+#endif
+    case SYS_epoll_pwait:
+        waits = epoll_watches_device(pid, call, device);
+        break;
+    default:
+        break;
+    }
+    return waits ? std::optional<std::size_t>(kUnsaid) : std::nullopt;
 }
 
 } // namespace
@@ -89,10 +189,9 @@ std::optional<std::size_t> waiting_read(dev_t device) {
         const std::string tasks = "/proc/" + std::to_string(processes[i]) + "/task/";
         for (const std::string &tid : entries(tasks)) {
             const std::string task = tasks + tid;
-            if (auto read = blocked_read(read_small_file(task + "/syscall")))
-                if (on_device(processes[i], read->first, device))
-                    if (read->second > 0)
-                        wanted = std::max(wanted.value_or(0), read->second);
+            if (auto call = blocked_call(read_small_file(task + "/syscall")))
+                if (auto count = wanted_by(processes[i], *call, device))
+                    wanted = std::max(wanted.value_or(0), *count);
             const std::string children = read_small_file(task + "/children");
             const char *p = children.c_str();
             char *end = nullptr;

@@ -27,14 +27,14 @@ screen_row_colours 1 | grep -qF "${E}[30m${E}[46m Stars  Score" ||
 # The loop goes on by itself: a star falls.
 wait_until 100 star_shown || fail "no star fell"
 
-# A key at a time: a key test that finds several keys keeps only the first.
 tmux_ send-keys -t e2e Right
 wait_for_basket 39
-tmux_ send-keys -t e2e Right
-wait_for_basket 41
+# Keys typed together are all taken: the key test keeps every key waiting.
+tmux_ send-keys -t e2e Right Right
+wait_for_basket 43
 tmux_ capture-pane -e -p -N -t e2e >"$WORK/picture.ansi"
 tmux_ send-keys -t e2e Left
-wait_for_basket 39
+wait_for_basket 41
 
 tmux_ send-keys -t e2e Escape
 wait_for_exit

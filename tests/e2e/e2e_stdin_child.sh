@@ -1,12 +1,12 @@
 #!/bin/sh
 # A child started with system() reads the same standard input, through the console's line
-# editor, and the library's reader takes none of its keys; once it has ended, getch takes the
-# next key. Ctrl+C while a child runs interrupts the child, not the program that waits for it.
-PROBE=$1 WORK=$2
-. "$(dirname "$0")/tmux_session.sh"
+# editor, whether it reads at once or waits in select first, and the library's reader takes
+# none of its keys; once it has ended, getch takes the next key. Ctrl+C while a child runs
+# interrupts the child, not the program that waits for it.
+PROBE=$1 WORK=$2 RUNNER=$3
+. "$(dirname "$0")/stdin_session.sh"
 
-run_probe child
-wait_for_log ready
+start_probe child
 wait_for_screen "child:"
 tmux_ send-keys -t e2e 'hellp' BSpace 'o'
 wait_for_screen "child: hello"
@@ -23,12 +23,7 @@ expect_row 2 "got hello"
 
 # The interrupt goes to the program's whole process group, which here holds the pane's shell
 # too: the shell takes it with a trap, so that the pane stays.
-stop_server
-start_pane <<SCRIPT
-before() { trap ':' INT; }
-run() { "$PROBE" child "$WORK/log"; }
-SCRIPT
-wait_for_log ready
+start_probe child "trap ':' INT"
 wait_for_screen "child:"
 tmux_ send-keys -t e2e 'abc'
 wait_for_screen "child: abc"
@@ -41,4 +36,21 @@ wait_for_log 'key=122'
 wait_for_exit
 expect_exit_status 0
 expect_terminal_handed_back
+
+# A child that waits for its input in select before it reads is given its line as well.
+if command -v python3 >/dev/null 2>&1; then
+    cat >"$WORK/child.py" <<'PY'
+import select, sys
+sys.stdout.write("select: ")
+sys.stdout.flush()
+select.select([0], [], [])
+print("selected " + sys.stdin.readline().strip())
+PY
+    start_probe child "export PROBE_CHILD='python3 $WORK/child.py'"
+    wait_for_screen "select:"
+    tmux_ send-keys -t e2e 'sun' Enter
+    wait_for_screen "selected sun"
+    wait_for_log 'status=0'
+    expect_row 1 "select: sun"
+fi
 echo "ok"

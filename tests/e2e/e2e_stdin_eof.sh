@@ -1,11 +1,10 @@
 #!/bin/sh
 # Ctrl+Z then Enter at the start of a line is the end of file: `while (scanf(...) != EOF)` ends.
 # Ctrl+Z is echoed as ^Z, as the console shows it.
-PROBE=$1 WORK=$2
-. "$(dirname "$0")/tmux_session.sh"
+PROBE=$1 WORK=$2 RUNNER=$3
+. "$(dirname "$0")/stdin_session.sh"
 
-run_probe eof
-wait_for_log ready
+start_probe eof
 tmux_ send-keys -t e2e '1 2' Enter
 wait_for_log 'count=2'
 tmux_ send-keys -t e2e '39' Enter C-z Enter

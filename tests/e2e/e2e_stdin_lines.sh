@@ -3,11 +3,10 @@
 # console cursor in the console's attribute (the default colours, not the library's), Backspace
 # rubbing out, Enter ending the line with the line feed the C library expects; then getch takes
 # the keys typed next, none of them lost to standard input.
-PROBE=$1 WORK=$2
-. "$(dirname "$0")/tmux_session.sh"
+PROBE=$1 WORK=$2 RUNNER=$3
+. "$(dirname "$0")/stdin_session.sh"
 
-run_probe lines
-wait_for_log ready
+start_probe lines
 tmux_ send-keys -t e2e 'Anx' BSpace 'a'
 wait_for_screen "Name: Ana"
 expect_cursor 11,1

@@ -7,7 +7,8 @@
 //                                   then two keys with getch
 //   standard_input_probe eof LOG    sums numbers with scanf until the end of file
 //   standard_input_probe raw LOG    reads standard input in the raw mode until a CR
-//   standard_input_probe child LOG  a child of system() reads a line, then getch takes a key
+//   standard_input_probe child LOG  a child of system() reads a line (the shell's read, or the
+//                                   command in PROBE_CHILD), then getch takes a key
 //   standard_input_probe mixed LOG  a menu: getch picks, scanf or std::cin reads, until q
 //
 // Each mode writes "ready" once it is set up (and before every read the scenario waits for),
@@ -23,6 +24,11 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -92,6 +98,10 @@ int eof() {
 int raw() {
     clrscr();
     cputs("raw:");
+#ifdef _WIN32
+    // The C runtime's text mode holds back a CR to see whether a line feed follows it.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     note("ready");
     std::string got;
     for (int c; (c = std::getchar()) != EOF;) {
@@ -109,7 +119,9 @@ int child() {
     line_mode();
     std::fflush(stdout);
     note("ready");
-    const int status = std::system("printf 'child: '; read x; echo \"got $x\"");
+    const char *command = std::getenv("PROBE_CHILD");
+    const int status =
+        std::system(command ? command : "printf 'child: '; read x; echo \"got $x\"");
     note("status=%d", status);
     note("ready");
     // The Ctrl of a Ctrl+C stays queued as a key of its own: extended keys are passed over.
