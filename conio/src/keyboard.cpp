@@ -74,8 +74,9 @@ bool next_key(key_form form, KEY_EVENT_RECORD &key, key_codes &codes, int &skipp
     }
 }
 
-// The key test's answer when it found no key: the time slice given up, as a polling loop
-// would not, and a confirmed key that some other reader took forgotten.
+// The key test's answer when it found no key. The rest of the time slice is given up, so that
+// a polling loop does not take a whole processor; with `forget_confirmed`, a confirmed key that
+// another reader has taken since is forgotten.
 int no_key_waits(bool forget_confirmed) {
     if (forget_confirmed)
         kbhit_count = 0;

@@ -7,9 +7,6 @@
 
 namespace conio {
 
-// The code getch returns for a key without a character; its virtual-key code follows.
-constexpr int extended_key_code = 224;
-
 // getch's work in a key convention, telling a read that failed from the key code -1 (the
 // character byte 0xFF): stores the next key code and returns true, or stores -1 and returns
 // false when the input can deliver nothing (not a console, gone, or a failed read).

@@ -4,6 +4,7 @@
 #include "pseudo_terminal.h"
 #include "read_waiters.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -51,7 +52,11 @@ bool InputCapture::start(const winsize &size) {
     return true;
 }
 
-bool InputCapture::has_input(const Console &c) { return !c.input.empty() || !c.line_rest.empty(); }
+bool InputCapture::has_input(const Console &c) {
+    return !c.line_rest.empty() ||
+           std::any_of(c.input.begin(), c.input.end(),
+                       [](const INPUT_RECORD &r) { return typed_count(r) > 0; });
+}
 
 bool InputCapture::serve(Console &c, const std::function<void()> &reader_found) {
     if (!active() || !has_input(c))

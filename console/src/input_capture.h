@@ -46,7 +46,9 @@ public:
     // Where what is written to standard input itself arrives, to poll.
     int written() const { return master_; }
 
-    // Whether the console has anything a reader of standard input could be given.
+    // Whether the console has anything a reader of standard input could be given: a
+    // character queued (key-ups and modifier keys alone, which a key read leaves behind, wake
+    // no reader), or the rest of a line.
     static bool has_input(const Console &console);
     // Gives a read of standard input that waits now what it asks for, from the console's
     // input in its mode, once `reader_found` has run (what the reader wrote before it began
