@@ -99,8 +99,8 @@ def render(out_dir):
 <body>
 <h1>conio reference</h1>
 <p>The manual pages of the library, section 3. Start with
-<a href="conio.3.html">conio(3)</a>: every function, the colours, the key codes, the trace,
-the standard streams and the platforms. The same pages are installed by
+<a href="conio.3.html">conio(3)</a>: every function, the colours, the key codes of the three
+conventions with their tables, the trace, the standard streams and the platforms. The same pages are installed by
 <code>cmake --install</code> under <code>share/man/man3</code>.</p>
 <table class="tbl">
 <tr><td><b>Page</b></td><td><b>What it covers</b> (and the other names it documents)</td></tr>
