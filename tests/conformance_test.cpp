@@ -305,6 +305,13 @@ TEST_F(Conformance, ShortLineModeReadsLeaveTheRestOfTheLineForTheNext) {
     EXPECT_EQ(read_console(64), "c\r\n");
 }
 
+// Ctrl+Z is a character of the line like any other; the C runtime makes it the end of file.
+TEST_F(Conformance, CtrlZComesInTheLine) {
+    queue_key('Z', 0x1A, LEFT_CTRL_PRESSED);
+    queue_text("\n");
+    EXPECT_EQ(read_console(64), "\x1a\r\n");
+}
+
 TEST_F(Conformance, LineModeWithoutEchoShowsNothing) {
     set_input_mode(ENABLE_ECHO_INPUT);
     queue_text("ab\bc\n");

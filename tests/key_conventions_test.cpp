@@ -316,6 +316,19 @@ TEST_F(KeyConventions, RuntimeLineInputTakesUpToTheCountGiven) {
     EXPECT_EQ(row_text(1, 3, 9), "acd12 x");
 }
 
+// Backspace rubs out across the row's start when the echo has wrapped, as a console's line
+// editing does.
+TEST_F(KeyConventions, RuntimeLineInputRubsOutAcrossAWrap) {
+    ASSERT_TRUE(SetConsoleCursorPosition(out(), {78, 1}));
+    queue_text("abc\b\bx\r");
+    char line[3 + 10] = {10};
+    EXPECT_STREQ(_cgets(line), "ax");
+    EXPECT_EQ(row_text(1, 78, 79), "ax");
+    EXPECT_EQ(row_text(2, 0, 1), "  ");
+    EXPECT_EQ(cursor().X, 0);
+    EXPECT_EQ(cursor().Y, 2);
+}
+
 #ifdef _WIN32
 // Standard input between the library's key reads, on a console: a DOS-form program clears the
 // screen, reads lines with fgets and scanf through the console's own line editing (echo in

@@ -37,6 +37,22 @@ bool write_console(const char *text, std::size_t length) {
     return true;
 }
 
+// Rubs out the character before the console cursor: on the row above, at its end, when the
+// echo had wrapped and the cursor stands at the start of a row.
+void rub_out() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(hStdout, &info) && info.dwCursorPosition.X == 0 &&
+        info.dwCursorPosition.Y > 0) {
+        const COORD end = {static_cast<SHORT>(info.dwSize.X - 1),
+                           static_cast<SHORT>(info.dwCursorPosition.Y - 1)};
+        DWORD written = 0;
+        WriteConsoleOutputCharacterA(hStdout, " ", 1, end, &written);
+        SetConsoleCursorPosition(hStdout, end);
+        return;
+    }
+    write_console("\b \b", 3);
+}
+
 } // namespace
 
 extern "C" {
@@ -133,7 +149,7 @@ char *_cgets(char *buffer) {
             continue;
         if (code == kBackspace) {
             if (n > 0) {
-                write_console("\b \b", 3);
+                rub_out();
                 --n;
             }
             continue;

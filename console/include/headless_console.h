@@ -23,6 +23,11 @@ void install(const Geometry &geometry = {});
 // Drops the installed headless console; the process's own console comes back on next use.
 void uninstall();
 
+// The installed console's input and screen buffer, whatever the standard handles have been set
+// to since.
+HANDLE input_handle();
+HANDLE output_handle();
+
 unsigned bell_count();
 unsigned long slept_milliseconds();
 

@@ -24,9 +24,9 @@ namespace wincon {
 
 namespace {
 
-HANDLE const kConsoleInput = reinterpret_cast<HANDLE>(std::intptr_t{3});
-HANDLE const kConsoleOutput = reinterpret_cast<HANDLE>(std::intptr_t{7});
-HANDLE const kConsoleError = reinterpret_cast<HANDLE>(std::intptr_t{11});
+using registry::kConsoleError;
+using registry::kConsoleInput;
+using registry::kConsoleOutput;
 // A standard stream that is not the console: a handle of its own that no console call takes.
 HANDLE stream_handle(int fd) { return reinterpret_cast<HANDLE>(std::intptr_t{0x100 + fd}); }
 

@@ -7,9 +7,16 @@
 
 #include "console.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace wincon::registry {
+
+// The console's own handles: its input, and its screen buffer as standard output and as
+// standard error reach it.
+inline HANDLE const kConsoleInput = reinterpret_cast<HANDLE>(std::intptr_t{3});
+inline HANDLE const kConsoleOutput = reinterpret_cast<HANDLE>(std::intptr_t{7});
+inline HANDLE const kConsoleError = reinterpret_cast<HANDLE>(std::intptr_t{11});
 
 // The active console, created from the process's terminal on first use; null when there is
 // no console at all.

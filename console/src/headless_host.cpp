@@ -37,6 +37,9 @@ void install(const Geometry &g) {
 
 void uninstall() { registry::install(nullptr); }
 
+HANDLE input_handle() { return registry::kConsoleInput; }
+HANDLE output_handle() { return registry::kConsoleOutput; }
+
 unsigned bell_count() { return bells; }
 unsigned long slept_milliseconds() { return slept; }
 

@@ -2,10 +2,11 @@
 // place of the process's console, keys queued as the Windows console would queue them for a US
 // keyboard, and the visible window read back in the library's screen coordinates (column 1 the
 // buffer's first column, row 1 the window's top row). Putting a console in place or taking it
-// away restarts the library, so its next call starts against the console now in place.
+// away restarts the library, so its next call starts against the console now in place. Keys go
+// in and cells come back through the console operations on the in-memory console's handles.
 #include "conio_testing.h"
 
-#include "console_registry.h"
+#include "console_platform.h"
 #include "headless_console.h"
 #include "library_state.h"
 #include "us_layout.h"
@@ -13,16 +14,36 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
 
-using namespace wincon;
-
 bool in_place = false;
 
-// The in-memory console, or null when none of ours is in place.
-Console *testing_console() { return in_place ? registry::active() : nullptr; }
+// The in-memory console's input and screen buffer, reached whatever the standard handles
+// have been set to since.
+HANDLE console_input() { return headless::input_handle(); }
+HANDLE console_output() { return headless::output_handle(); }
+
+// The in-memory console's buffer and window, or false when none of ours is in place.
+bool screen_info(CONSOLE_SCREEN_BUFFER_INFO &info) {
+    return in_place && GetConsoleScreenBufferInfo(console_output(), &info);
+}
+
+// The in-memory console's cursor shape, or false when none of ours is in place.
+bool cursor_info(CONSOLE_CURSOR_INFO &info) {
+    return in_place && GetConsoleCursorInfo(console_output(), &info);
+}
+
+// Queues records on the in-memory console; false when none is in place.
+bool queue(const std::vector<INPUT_RECORD> &records) {
+    if (!in_place)
+        return false;
+    DWORD written = 0;
+    return records.empty() || WriteConsoleInputA(console_input(), records.data(),
+                                                  static_cast<DWORD>(records.size()), &written);
+}
 
 constexpr int kMaxSide = 32767; // positions are 16-bit
 
@@ -151,19 +172,24 @@ constexpr Modifier kModifiers[] = {
 };
 
 // A cell position of the visible window, or false outside it.
-bool window_cell(const Console &c, int x, int y, int &bx, int &by) {
-    bx = c.window.Left + x - 1;
-    by = c.window.Top + y - 1;
-    return x >= 1 && y >= 1 && bx <= c.window.Right && by <= c.window.Bottom;
+bool window_cell(const CONSOLE_SCREEN_BUFFER_INFO &info, int x, int y, COORD &cell) {
+    const SMALL_RECT &w = info.srWindow;
+    const int bx = w.Left + x - 1, by = w.Top + y - 1;
+    cell = {static_cast<SHORT>(bx), static_cast<SHORT>(by)};
+    return x >= 1 && y >= 1 && bx <= w.Right && by <= w.Bottom;
 }
 
-// The length of a window row's text without its trailing spaces.
-int trimmed_length(const Console &c, int by) {
-    const Cell *row = c.screen.row(by);
-    int n = c.window.Right - c.window.Left + 1;
-    while (n > 0 && row[c.window.Left + n - 1].ch == ' ')
-        --n;
-    return n;
+// The text of one window row without its trailing spaces.
+std::string row_text(const CONSOLE_SCREEN_BUFFER_INFO &info, int by) {
+    const SMALL_RECT &w = info.srWindow;
+    std::string text(static_cast<std::size_t>(w.Right - w.Left + 1), ' ');
+    DWORD read = 0;
+    if (!ReadConsoleOutputCharacterA(console_output(), text.data(), static_cast<DWORD>(text.size()),
+                                     {w.Left, static_cast<SHORT>(by)}, &read))
+        read = 0;
+    text.resize(read);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 // Appends bytes to a caller's buffer as far as they fit, keeping it terminated.
@@ -184,13 +210,6 @@ struct Output {
             dest[0] = '\0';
     }
 };
-
-void put_row(const Console &c, int by, Output &out) {
-    const Cell *row = c.screen.row(by);
-    int n = trimmed_length(c, by);
-    for (int x = 0; x < n; ++x)
-        out.put(&row[c.window.Left + x].ch, 1);
-}
 
 } // namespace
 
@@ -247,21 +266,21 @@ void conio_testing_end(void) {
 }
 
 int conio_testing_type(const char *text) {
-    Console *c = testing_console();
-    if (!c || !text)
+    if (!in_place || !text)
         return -1;
-    int count = 0;
-    for (; *text; ++text, ++count) {
-        Keystroke k = keystroke_for(static_cast<unsigned char>(*text));
-        c->input.push_back(key_record(true, k));
-        c->input.push_back(key_record(false, k));
+    std::vector<INPUT_RECORD> records;
+    for (const char *c = text; *c; ++c) {
+        const Keystroke k = keystroke_for(static_cast<unsigned char>(*c));
+        records.push_back(key_record(true, k));
+        records.push_back(key_record(false, k));
     }
-    return count;
+    if (!queue(records))
+        return -1;
+    return static_cast<int>(records.size() / 2);
 }
 
 int conio_testing_press(int key, int modifiers) {
-    Console *c = testing_console();
-    if (!c || (modifiers & ~(CONIO_MOD_SHIFT | CONIO_MOD_CTRL | CONIO_MOD_ALT)))
+    if (!in_place || (modifiers & ~(CONIO_MOD_SHIFT | CONIO_MOD_CTRL | CONIO_MOD_ALT)))
         return -1;
     // The lower-case letters whose codes name no other key.
     if (key >= 'a' && key < CONIO_KEY_F1)
@@ -294,15 +313,18 @@ int conio_testing_press(int key, int modifiers) {
             state &= ~m->state;
             records.push_back(key_record(false, {vk(m->key), 0, state}));
         }
-    c->input.insert(c->input.end(), records.begin(), records.end());
-    return 0;
+    return queue(records) ? 0 : -1;
 }
 
 int conio_testing_keys_pending(void) {
-    Console *c = testing_console();
-    if (!c)
+    DWORD count = 0;
+    if (!in_place || !GetNumberOfConsoleInputEvents(console_input(), &count) || count == 0)
         return 0;
-    return static_cast<int>(std::count_if(c->input.begin(), c->input.end(), [](const INPUT_RECORD &r) {
+    std::vector<INPUT_RECORD> records(count);
+    DWORD read = 0;
+    if (!PeekConsoleInputA(console_input(), records.data(), count, &read))
+        return 0;
+    return static_cast<int>(std::count_if(records.begin(), records.begin() + read, [](const INPUT_RECORD &r) {
         return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown;
     }));
 }
@@ -310,66 +332,74 @@ int conio_testing_keys_pending(void) {
 int conio_testing_row(int row, char *dest, size_t size) {
     Output out{dest, size};
     out.start();
-    Console *c = testing_console();
-    int bx = 0, by = 0;
-    if (!c || !window_cell(*c, 1, row, bx, by))
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    COORD cell;
+    if (!screen_info(info) || !window_cell(info, 1, row, cell))
         return -1;
-    put_row(*c, by, out);
+    const std::string text = row_text(info, cell.Y);
+    out.put(text.data(), text.size());
     return static_cast<int>(out.length);
 }
 
 int conio_testing_screen(char *dest, size_t size) {
     Output out{dest, size};
     out.start();
-    Console *c = testing_console();
-    if (!c)
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!screen_info(info))
         return -1;
-    int last = c->window.Top - 1;
-    for (int by = c->window.Top; by <= c->window.Bottom; ++by)
-        if (trimmed_length(*c, by) > 0)
-            last = by;
-    for (int by = c->window.Top; by <= last; ++by) {
-        put_row(*c, by, out);
+    std::vector<std::string> rows;
+    for (int by = info.srWindow.Top; by <= info.srWindow.Bottom; ++by)
+        rows.push_back(row_text(info, by));
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    for (const std::string &text : rows) {
+        out.put(text.data(), text.size());
         out.put("\n", 1);
     }
     return static_cast<int>(out.length);
 }
 
 int conio_testing_char(int x, int y) {
-    Console *c = testing_console();
-    int bx = 0, by = 0;
-    if (!c || !window_cell(*c, x, y, bx, by))
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    COORD cell;
+    char ch = 0;
+    DWORD read = 0;
+    if (!screen_info(info) || !window_cell(info, x, y, cell) ||
+        !ReadConsoleOutputCharacterA(console_output(), &ch, 1, cell, &read) || read != 1)
         return -1;
-    return static_cast<unsigned char>(c->screen.at(bx, by).ch);
+    return static_cast<unsigned char>(ch);
 }
 
 int conio_testing_attr(int x, int y) {
-    Console *c = testing_console();
-    int bx = 0, by = 0;
-    if (!c || !window_cell(*c, x, y, bx, by))
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    COORD cell;
+    WORD attr = 0;
+    DWORD read = 0;
+    if (!screen_info(info) || !window_cell(info, x, y, cell) ||
+        !ReadConsoleOutputAttribute(console_output(), &attr, 1, cell, &read) || read != 1)
         return -1;
-    return c->screen.at(bx, by).attr;
+    return attr;
 }
 
 int conio_testing_cursor(int *x, int *y) {
-    Console *c = testing_console();
-    if (!c)
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!screen_info(info))
         return -1;
     if (x)
-        *x = c->cursor.X - c->window.Left + 1;
+        *x = info.dwCursorPosition.X - info.srWindow.Left + 1;
     if (y)
-        *y = c->cursor.Y - c->window.Top + 1;
+        *y = info.dwCursorPosition.Y - info.srWindow.Top + 1;
     return 0;
 }
 
 int conio_testing_cursor_visible(void) {
-    Console *c = testing_console();
-    return c && c->cursor_info.bVisible ? 1 : 0;
+    CONSOLE_CURSOR_INFO info;
+    return cursor_info(info) && info.bVisible ? 1 : 0;
 }
 
 int conio_testing_cursor_size(void) {
-    Console *c = testing_console();
-    return c ? static_cast<int>(c->cursor_info.dwSize) : 0;
+    CONSOLE_CURSOR_INFO info;
+    return cursor_info(info) ? static_cast<int>(info.dwSize) : 0;
 }
 
 unsigned long conio_testing_bells(void) { return in_place ? headless::bell_count() : 0; }
