@@ -19,6 +19,9 @@ wait_for_exit
 expect_exit_status 3
 expect_terminal_handed_back
 grep -qx "handler key 120" "$WORK/log" || fail "the handler's getch did not read x"
+for line in "row 3 'drawn in main'" "row 5 'drawn at exit then a key'" "row 7 'drawn by a destructor'"; do
+    grep -qxF "$line" "$WORK/log" || fail "the console read back at exit lacks $line"
+done
 expect_row 3 "drawn in main"
 expect_row 5 "drawn at exit then a key"
 expect_row 7 "drawn by a destructor"

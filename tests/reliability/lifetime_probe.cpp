@@ -13,6 +13,8 @@
 //                                   console; keys until q
 //
 // Each mode writes "ready PID" to the log once it is set up, and "done" when it ends normally.
+// The Windows build, run under Wine, has the modes `late`, `exit-output` and `exit-getch`; its
+// late handler queues its own key (Wine types into a console only while a program waits).
 #include "console_platform.h"
 
 #include <conio.h>
@@ -27,15 +29,23 @@
 #include <cstring>
 #include <thread>
 
+#if !defined(_WIN32)
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using probe::note;
 
-void ready() { note("ready %d", static_cast<int>(getpid())); }
+#if defined(_WIN32)
+int process_id() { return static_cast<int>(GetCurrentProcessId()); }
+#else
+int process_id() { return static_cast<int>(getpid()); }
+#endif
+
+void ready() { note("ready %d", process_id()); }
 
 bool late_mode = false;
 
@@ -47,6 +57,16 @@ struct LateDrawer {
             return;
         gotoxy(1, 7);
         cputs("drawn by a destructor");
+        // What the console holds, read back through the console itself.
+        for (SHORT row : {2, 4, 6}) {
+            char text[40] = {};
+            DWORD read = 0;
+            ReadConsoleOutputCharacterA(GetStdHandle(STD_OUTPUT_HANDLE), text, sizeof text - 1,
+                                        {0, row}, &read);
+            for (DWORD i = read; i > 0 && text[i - 1] == ' '; --i)
+                text[i - 1] = '\0';
+            note("row %d '%s'", row + 1, text);
+        }
         note("destructor done");
     }
 } late_drawer;
@@ -55,6 +75,18 @@ void late_handler() {
     gotoxy(1, 5);
     textattr(0x1E);
     cputs("drawn at exit");
+#if defined(_WIN32)
+    INPUT_RECORD key_records[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        key_records[i].EventType = KEY_EVENT;
+        key_records[i].Event.KeyEvent.bKeyDown = i == 0;
+        key_records[i].Event.KeyEvent.wRepeatCount = 1;
+        key_records[i].Event.KeyEvent.wVirtualKeyCode = 'X';
+        key_records[i].Event.KeyEvent.uChar.AsciiChar = 'x';
+    }
+    DWORD queued = 0;
+    WriteConsoleInputA(GetStdHandle(STD_INPUT_HANDLE), key_records, 2, &queued);
+#endif
     note("handler waiting");
     int key = getch();
     cputs(" then a key");
@@ -72,6 +104,7 @@ int late() {
     return 3;
 }
 
+#if !defined(_WIN32)
 // Whether thread `tid` of this process sleeps in the kernel (a wait for input).
 bool sleeping(long tid) {
     char path[64];
@@ -87,16 +120,31 @@ bool sleeping(long tid) {
     return end && end[1] == ' ' && end[2] == 'S';
 }
 
+#endif
+
 std::atomic<long> main_tid{0};
 std::atomic<unsigned long> written{0};
 
+// Whether main waits in the kernel for a key: asked of the system where it says, else taken
+// as true a quarter of a second after main set main_tid (Windows has no such question).
+bool main_waits() {
+    if (!main_tid.load())
+        return false;
+#if defined(_WIN32)
+    static const auto since = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(250);
+#else
+    return sleeping(main_tid.load());
+#endif
+}
+
 // Ends the process from a thread of its own once main is busy in the console: writing (some
-// hundreds of strings out), or asleep in its wait for a key.
+// hundreds of strings out), or waiting for a key.
 void exit_when(bool waiting) {
     std::thread([waiting] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (waiting ? main_tid.load() && sleeping(main_tid.load()) : written.load() > 500)
+            if (waiting ? main_waits() : written.load() > 500)
                 break;
             std::this_thread::yield();
         }
@@ -118,13 +166,18 @@ int exit_output() {
 int exit_getch() {
     cputs("waiting for a key");
     ready();
+#if defined(_WIN32)
+    main_tid.store(static_cast<long>(GetCurrentThreadId()));
+#else
     main_tid.store(static_cast<long>(syscall(SYS_gettid)));
+#endif
     exit_when(true);
     int key = getch();
     note("getch returned %d", key);
     return 0;
 }
 
+#if !defined(_WIN32)
 // Forks a child that does `how` (return from main or exit) with `status`; the parent waits
 // for it and logs how it ended.
 void child(bool returns, int status) {
@@ -183,13 +236,16 @@ int interrupt() {
     note("done");
     return 0;
 }
+#endif
 
 } // namespace
 
 int main(int argc, char **argv) {
     const probe::Mode modes[] = {
         {"late", late},           {"exit-output", exit_output}, {"exit-getch", exit_getch},
+#if !defined(_WIN32)
         {"fork", fork_children}, {"interrupt", interrupt},
+#endif
     };
     try {
         return probe::run(argc, argv, modes);
