@@ -83,8 +83,10 @@ constexpr int kLastWordsMs = 500;
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
 // How often, while keys wait in the console's input and the library is not reading, the host
-// looks whether a read of standard input waits for them.
+// looks whether a read of standard input waits for them; soon after it served one, since the
+// reader (a loop over pasted lines, say) is likely back for the next.
 constexpr int kReaderLookMs = 10;
+constexpr int kReaderLookAgainMs = 1;
 // Turned on while the console is attached, where the terminal supports it: pasted text comes
 // bracketed.
 constexpr char kTakeSequence[] = "\x1b[?2004h";
@@ -739,7 +741,8 @@ private:
     // A read of standard input that waits gets what it asks for, unless the library itself
     // is reading the keys; its echo is drawn in the next frame.
     void serve_standard_input(Console &c) {
-        if (readers_ == 0 && input_.serve(c, [&] { take_in_output(c); })) {
+        served_input_ = readers_ == 0 && input_.serve(c, [&] { take_in_output(c); });
+        if (served_input_) {
             idle_ = false;
             quiet_ = false;
         }
@@ -814,8 +817,10 @@ private:
                 int wait = static_cast<int>(*due > now ? *due - now : 0);
                 timeout = timeout < 0 ? wait : std::min(timeout, wait);
             }
-            if (input_.active() && readers_ == 0 && InputCapture::has_input(c))
-                timeout = timeout < 0 ? kReaderLookMs : std::min(timeout, kReaderLookMs);
+            if (input_.active() && readers_ == 0 && InputCapture::has_input(c)) {
+                const int look = served_input_ ? kReaderLookAgainMs : kReaderLookMs;
+                timeout = timeout < 0 ? look : std::min(timeout, look);
+            }
             pollfd fds[4];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
@@ -914,6 +919,8 @@ private:
     Renderer renderer_;
     OutputCapture capture_;
     InputCapture input_;
+    // The last look found a reader of standard input and served it.
+    bool served_input_ = false;
     WakePipe wake_;
     // A terminating signal's request for the last words, and the host thread's answer.
     std::atomic<bool> last_words_{false};
