@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -22,11 +23,13 @@ INPUT_RECORD key(char ch, bool down = true, WORD repeat = 1) {
     return r;
 }
 
+void queue(Console &c, std::initializer_list<INPUT_RECORD> records) {
+    c.queue_input(records.begin(), records.size());
+}
+
 void type(Console &c, const std::string &text) {
-    for (char ch : text) {
-        c.input.push_back(key(ch));
-        c.input.push_back(key(ch, false));
-    }
+    for (char ch : text)
+        queue(c, {key(ch), key(ch, false)});
 }
 
 std::string row(const Console &c, int y) {
@@ -112,28 +115,23 @@ TEST(LineEditor, EchoesInTheConsolesAttributeAndKeepsTheKeysAfterEnter) {
 TEST(LineEditor, ALineStopsGrowingAtItsLimit) {
     Console c(80, 25, 7);
     LineEditor editor;
-    c.input.push_back(key('x', true, LineEditor::kMaxLength + 5));
-    c.input.push_back(key('\r'));
+    queue(c, {key('x', true, LineEditor::kMaxLength + 5), key('\r')});
     ASSERT_TRUE(editor.take_keys(c, false));
     EXPECT_EQ(editor.take_line(), std::string(LineEditor::kMaxLength, 'x') + "\r\n");
 }
 
 TEST(RawCharacters, TakesKeyDownsUpToTheCountAndDropsOtherRecords) {
-    std::deque<INPUT_RECORD> input;
+    Console c(80, 25, 7);
     INPUT_RECORD shift{};
     shift.EventType = KEY_EVENT;
     shift.Event.KeyEvent.bKeyDown = TRUE;
     shift.Event.KeyEvent.wVirtualKeyCode = 0x10;
-    input.push_back(shift);
-    input.push_back(key('a', true, 2));
-    input.push_back(key('a', false));
-    input.push_back(key('\r'));
-    EXPECT_EQ(take_raw_characters(input, 3), "aa\r");
-    EXPECT_TRUE(input.empty());
-    input.push_back(key('b', true, 3));
-    input.push_back(key('c'));
-    EXPECT_EQ(take_raw_characters(input, 2), "bb");
-    EXPECT_EQ(take_raw_characters(input, 5), "bc"); // the rest of the repeat stayed queued
+    queue(c, {shift, key('a', true, 2), key('a', false), key('\r')});
+    EXPECT_EQ(take_raw_characters(c.input, 3), "aa\r");
+    EXPECT_TRUE(c.input.empty());
+    queue(c, {key('b', true, 3), key('c')});
+    EXPECT_EQ(take_raw_characters(c.input, 2), "bb");
+    EXPECT_EQ(take_raw_characters(c.input, 5), "bc"); // the rest of the repeat stayed queued
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-// The emulated console's model on its own: which cells operations have reached, and what a
-// resize of the terminal does to buffer, window and cells.
+// The emulated console's model on its own: which cells operations have reached, what a resize
+// of the terminal does to buffer, window and cells, and how input records enter the queue.
 #include "console.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace wincon {
 namespace {
@@ -113,6 +115,36 @@ TEST(ConsoleResize, TheWindowMovesOnlyToShowACursorPlacedOutsideIt) {
     // Another size: from the top-left again.
     EXPECT_TRUE(c.resize_window(60, 21));
     expect_window(c, 0, 0, 59, 20);
+}
+
+// A host that notes when it is told of queued input, and how much was queued by then.
+class QueueWatcher : public ConsoleHost {
+public:
+    bool input_is_console() const override { return true; }
+    bool output_is_console(int) const override { return true; }
+    DWORD wait_for_input(Console &, std::unique_lock<std::mutex> &, DWORD) override {
+        return WAIT_FAILED;
+    }
+    void input_queued(Console &c) override { told.push_back(c.input.size()); }
+    std::vector<std::size_t> told;
+};
+
+TEST(ConsoleInput, QueuedRecordsWakeTheHostOnceTheyAreAllInTheQueue) {
+    Console c(80, 25, 7);
+    auto host = std::make_unique<QueueWatcher>();
+    QueueWatcher &watcher = *host;
+    c.host = std::move(host);
+    INPUT_RECORD records[3] = {};
+    for (INPUT_RECORD &r : records)
+        r.EventType = KEY_EVENT;
+    c.queue_input(records, 3);
+    c.queue_input(records, 0); // nothing queued: nothing to wake for
+    c.queue_input(records, 1);
+    EXPECT_EQ(watcher.told, (std::vector<std::size_t>{3, 4}));
+    c.input.pop_front(2);
+    EXPECT_EQ(c.input.size(), 2u);
+    c.input.pop_front(5); // more than there are: all of them
+    EXPECT_TRUE(c.input.empty());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ unsigned typed_count(const INPUT_RECORD &record) {
     return std::max<unsigned>(record.Event.KeyEvent.wRepeatCount, 1);
 }
 
-std::optional<char> take_character(std::deque<INPUT_RECORD> &input) {
+std::optional<char> take_character(InputQueue &input) {
     INPUT_RECORD &r = input.front();
     const unsigned n = typed_count(r);
     const char ch = r.Event.KeyEvent.uChar.AsciiChar;
@@ -44,7 +44,7 @@ std::optional<char> take_character(std::deque<INPUT_RECORD> &input) {
     return ch;
 }
 
-std::string take_raw_characters(std::deque<INPUT_RECORD> &input, std::size_t max) {
+std::string take_raw_characters(InputQueue &input, std::size_t max) {
     std::string taken;
     while (taken.size() < max && !input.empty())
         if (std::optional<char> ch = take_character(input))

@@ -9,10 +9,10 @@
 #ifndef CONIO_CONSOLE_CHARACTER_INPUT_H
 #define CONIO_CONSOLE_CHARACTER_INPUT_H
 
+#include "input_queue.h"
 #include "wincon_api.h"
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +27,11 @@ unsigned typed_count(const INPUT_RECORD &record);
 
 // Takes one character from the front of `input`: a repeated key-down stays queued with one
 // repeat less; a record without a character is removed and gives nothing.
-std::optional<char> take_character(std::deque<INPUT_RECORD> &input);
+std::optional<char> take_character(InputQueue &input);
 
 // A raw read: removes records from the front of `input` until `max` characters are taken or
 // none are left; records without a character are removed and dropped on the way.
-std::string take_raw_characters(std::deque<INPUT_RECORD> &input, std::size_t max);
+std::string take_raw_characters(InputQueue &input, std::size_t max);
 
 class LineEditor {
 public:

@@ -30,6 +30,14 @@ void Console::raise_interrupts() {
     }
 }
 
+void Console::queue_input(const INPUT_RECORD *records, std::size_t count) {
+    if (count == 0)
+        return;
+    input.records_.insert(input.records_.end(), records, records + count);
+    if (host)
+        host->input_queued(*this);
+}
+
 void Console::place_cursor(COORD p) {
     cursor = p;
     cursor_changed = true;

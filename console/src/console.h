@@ -6,11 +6,12 @@
 #define CONIO_CONSOLE_CONSOLE_H
 
 #include "character_input.h"
+#include "input_queue.h"
 #include "screen_buffer.h"
 #include "wincon_api.h"
 
 #include <atomic>
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,8 +47,8 @@ public:
     // Queues what the input has delivered so far, without waiting, so that a count or a key
     // test sees keys already typed.
     virtual void take_in_input(Console &) {}
-    // Called when the program itself has queued input records, so that a thread waiting for
-    // input sees them.
+    // Called when input records have been queued (Console::queue_input), so that a thread
+    // waiting for input sees them.
     virtual void input_queued(Console &) {}
 };
 
@@ -71,7 +72,7 @@ public:
     DWORD input_mode = DefaultModes::input;
     DWORD output_mode = DefaultModes::output;
     WORD attributes;       // the output attribute for written text
-    std::deque<INPUT_RECORD> input;
+    InputQueue input;         // records enter through queue_input alone
     // The line being typed for a read in line mode, and what a reader has not yet taken of
     // the last finished line (a read shorter than the line leaves the rest for the next).
     LineEditor line_editor;
@@ -89,6 +90,9 @@ public:
     std::mutex mutex;
     std::unique_ptr<ConsoleHost> host;
 
+    // Queues records at the end of the input and tells the host, so that a thread waiting for
+    // input wakes: the one way records enter the queue.
+    void queue_input(const INPUT_RECORD *records, std::size_t count);
     // Places the cursor, moving the window the least that shows it.
     void place_cursor(COORD p);
     // The terminal now shows width x height cells: the window takes that size with its

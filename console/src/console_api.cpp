@@ -567,7 +567,7 @@ BOOL take_input(HANDLE input, INPUT_RECORD *records, DWORD length, LPDWORD read,
     DWORD n = static_cast<DWORD>(std::min<std::size_t>(length, c->input.size()));
     std::copy_n(c->input.begin(), n, records);
     if (remove)
-        c->input.erase(c->input.begin(), c->input.begin() + n);
+        c->input.pop_front(n);
     *read = n;
     return TRUE;
 }
@@ -592,9 +592,7 @@ BOOL WriteConsoleInputA(HANDLE input, const INPUT_RECORD *records, DWORD length,
     if (!records || !written)
         return fail(ERROR_INVALID_PARAMETER);
     Call call(c);
-    c->input.insert(c->input.end(), records, records + length);
-    if (length > 0 && c->host)
-        c->host->input_queued(*c);
+    c->queue_input(records, length);
     *written = length;
     return TRUE;
 }

@@ -722,6 +722,7 @@ private:
     void deliver(Console &c) {
         if (records_.empty())
             return;
+        std::size_t kept = 0;
         for (const INPUT_RECORD &r : records_) {
             if (r.EventType == KEY_EVENT && (c.input_mode & ENABLE_PROCESSED_INPUT) &&
                 r.Event.KeyEvent.uChar.AsciiChar == 3 && r.Event.KeyEvent.wVirtualKeyCode == 'C') {
@@ -732,10 +733,14 @@ private:
                 }
                 continue;
             }
-            c.input.push_back(r);
+            records_[kept++] = r;
         }
+        // Queued keys wake a waiting reader; so does an interrupt alone, for it to raise.
+        if (kept > 0)
+            c.queue_input(records_.data(), kept);
+        else
+            input_arrived();
         records_.clear();
-        input_arrived();
     }
 
     // A read of standard input that waits gets what it asks for, unless the library itself
@@ -788,8 +793,7 @@ private:
                 r.EventType = WINDOW_BUFFER_SIZE_EVENT;
                 r.Event.WindowBufferSizeEvent.dwSize = {static_cast<SHORT>(c.screen.width()),
                                                         static_cast<SHORT>(c.screen.height())};
-                c.input.push_back(r);
-                input_arrived();
+                c.queue_input(&r, 1);
             }
         }
         repaint(c);
