@@ -122,7 +122,7 @@ class QueueWatcher : public ConsoleHost {
 public:
     bool input_is_console() const override { return true; }
     bool output_is_console(int) const override { return true; }
-    DWORD wait_for_input(Console &, std::unique_lock<std::mutex> &, DWORD) override {
+    DWORD wait_for_input(Console &, std::unique_lock<ConsoleLock> &, DWORD) override {
         return WAIT_FAILED;
     }
     void input_queued(Console &c) override { told.push_back(c.input.size()); }

@@ -348,6 +348,19 @@ TEST(TerminalHost, TextWrittenJustBeforeAConsoleCallIsInTheConsoleFirst) {
     }
 }
 
+// The program's thread passes the console's lock; another thread's calls at the same time
+// still run one at a time with its calls, and no cell is lost. The same with every call
+// locking.
+TEST(TerminalHost, TwoThreadsWritingAtOnceLoseNothing) {
+    for (const char *mode : {"threads", "threads-locked"}) {
+        PtyProbe probe(mode);
+        ASSERT_TRUE(probe.wait_for_log("done", 60000)) << mode << ": " << probe.log();
+        EXPECT_NE(probe.log().find("torn 0 0 lost 0 0"), std::string::npos) << mode << ": "
+                                                                           << probe.log();
+        EXPECT_EQ(probe.finish(), 0);
+    }
+}
+
 // Long runs of console calls hold the output flow; text written then by any thread or by a
 // child still comes before the next call. Without holding the order is the same.
 TEST(TerminalHost, TextWrittenWhileTheOutputFlowIsHeldIsInTheConsoleFirst) {

@@ -6,6 +6,7 @@
 #define CONIO_CONSOLE_CONSOLE_H
 
 #include "character_input.h"
+#include "console_lock.h"
 #include "input_queue.h"
 #include "screen_buffer.h"
 #include "wincon_api.h"
@@ -37,7 +38,7 @@ public:
     // Blocks until input is queued, the time runs out or the input has gone; returns
     // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED. `lock` holds the console's mutex when the
     // console is shared, so a host may wait on a condition with it.
-    virtual DWORD wait_for_input(Console &, std::unique_lock<std::mutex> &lock,
+    virtual DWORD wait_for_input(Console &, std::unique_lock<ConsoleLock> &lock,
                                  DWORD milliseconds) = 0;
     // Called with the console unlocked.
     virtual void sleep(Console &, DWORD milliseconds);
@@ -87,7 +88,7 @@ public:
     // (a program's handler may well use the console).
     std::atomic<int> interrupts{0};
 
-    std::mutex mutex;
+    ConsoleLock mutex;
     std::unique_ptr<ConsoleHost> host;
 
     // Queues records at the end of the input and tells the host, so that a thread waiting for

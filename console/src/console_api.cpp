@@ -65,37 +65,45 @@ int std_index(DWORD which) {
 }
 
 // What the host hears of a call: a single cell's write is told to it only at its start
-// (unless it asks for every end), any other call at its start and its end.
-enum class CallKind { whole, single_cell };
+// (unless it asks for every end), any other call at its start and its end. A quick call
+// cannot wait: on the owner's thread it may pass the console's lock (console_lock.h).
+enum class CallKind { whole, quick, single_cell };
 
-// Holds the console for one call: locked when shared, captured output taken in first.
+// Holds the console for one call: locked when shared (or held by the owner's fast way),
+// captured output taken in first.
 class Call {
 public:
     explicit Call(Console *c, CallKind kind = CallKind::whole)
         : console(c), lock(c->mutex, std::defer_lock), kind_(kind) {
         if (c->shared) {
-            lock.lock();
+            fast_ = kind != CallKind::whole && c->mutex.enter_fast();
+            if (!fast_)
+                lock.lock();
             if (c->host)
                 c->host->before_call(*c);
         }
     }
     ~Call() {
-        if (!lock.owns_lock())
+        if (!fast_ && !lock.owns_lock())
             return;
-        if ((kind_ == CallKind::whole || console->every_call_ends) && console->host)
+        if ((kind_ != CallKind::single_cell || console->every_call_ends) && console->host)
             console->host->after_call(*console);
-        if (console->interrupts.load(std::memory_order_relaxed)) {
+        const bool interrupted = console->interrupts.load(std::memory_order_relaxed) != 0;
+        if (fast_)
+            console->mutex.leave_fast();
+        else if (interrupted)
             lock.unlock();
+        if (interrupted)
             console->raise_interrupts();
-        }
     }
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;
     Console *console;
-    std::unique_lock<std::mutex> lock;
+    std::unique_lock<ConsoleLock> lock;
 
 private:
     CallKind kind_;
+    bool fast_ = false;
 };
 
 BOOL fail(DWORD code) {
@@ -173,7 +181,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO *info)
         return FALSE;
     if (!info)
         return fail(ERROR_INVALID_PARAMETER);
-    Call call(c);
+    Call call(c, CallKind::quick);
     info->dwSize = {static_cast<SHORT>(c->screen.width()), static_cast<SHORT>(c->screen.height())};
     info->dwCursorPosition = c->cursor;
     info->wAttributes = c->attributes;
@@ -186,7 +194,7 @@ BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c);
+    Call call(c, CallKind::quick);
     if (!c->screen.contains(position))
         return fail(ERROR_INVALID_PARAMETER);
     c->place_cursor(position);
@@ -199,7 +207,7 @@ BOOL GetConsoleCursorInfo(HANDLE output, CONSOLE_CURSOR_INFO *info) {
         return FALSE;
     if (!info)
         return fail(ERROR_INVALID_PARAMETER);
-    Call call(c);
+    Call call(c, CallKind::quick);
     *info = c->cursor_info;
     return TRUE;
 }
@@ -210,7 +218,7 @@ BOOL SetConsoleCursorInfo(HANDLE output, const CONSOLE_CURSOR_INFO *info) {
         return FALSE;
     if (!info || info->dwSize < 1 || info->dwSize > 100)
         return fail(ERROR_INVALID_PARAMETER);
-    Call call(c);
+    Call call(c, CallKind::quick);
     c->cursor_info = {info->dwSize, info->bVisible ? TRUE : FALSE};
     c->cursor_changed = true;
     return TRUE;
@@ -220,7 +228,7 @@ BOOL SetConsoleTextAttribute(HANDLE output, WORD attributes) {
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    Call call(c);
+    Call call(c, CallKind::quick);
     c->attributes = attributes;
     return TRUE;
 }
@@ -231,7 +239,7 @@ namespace {
 // (nothing done, the count 0), run.
 template <typename Run>
 BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run,
-               CallKind kind = CallKind::whole) {
+               CallKind kind = CallKind::quick) {
     if (count)
         *count = 0;
     Console *c = console_for(output, false);
@@ -408,7 +416,7 @@ BOOL ReadConsoleOutputA(HANDLE output, CHAR_INFO *cells, COORD size, COORD origi
         return FALSE;
     if (!cells || !region)
         return fail(ERROR_INVALID_PARAMETER);
-    Call call(c);
+    Call call(c, CallKind::quick);
     if (!clip_copy(c->screen, size, origin, *region))
         return TRUE;
     for (int y = region->Top; y <= region->Bottom; ++y)
@@ -429,7 +437,7 @@ BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COOR
         return FALSE;
     if (!cells || !region)
         return fail(ERROR_INVALID_PARAMETER);
-    Call call(c);
+    Call call(c, CallKind::quick);
     if (!clip_copy(c->screen, size, origin, *region))
         return TRUE;
     for (int y = region->Top; y <= region->Bottom; ++y)
@@ -448,7 +456,7 @@ BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT *scroll, const S
         return FALSE;
     if (!scroll || !fill)
         return fail(ERROR_INVALID_PARAMETER);
-    Call call(c);
+    Call call(c, CallKind::quick);
     const int bw = c->screen.width(), bh = c->screen.height();
     // The source, cut to the buffer; the destination moves with every cut of its top or left.
     int left = std::max<int>(scroll->Left, 0), top = std::max<int>(scroll->Top, 0);

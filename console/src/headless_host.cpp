@@ -14,7 +14,7 @@ class HeadlessHost : public ConsoleHost {
 public:
     bool input_is_console() const override { return true; }
     bool output_is_console(int) const override { return true; }
-    DWORD wait_for_input(Console &c, std::unique_lock<std::mutex> &, DWORD) override {
+    DWORD wait_for_input(Console &c, std::unique_lock<ConsoleLock> &, DWORD) override {
         return c.input.empty() ? WAIT_FAILED : WAIT_OBJECT_0;
     }
     void sleep(Console &, DWORD milliseconds) override { slept += milliseconds; }

@@ -334,6 +334,8 @@ public:
         sigset_t all, previous;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &previous);
+        // The program's calls that cannot wait pass the lock on this thread.
+        console.mutex.begin_fast();
         const char *failed = nullptr;
         thread_running_ = true;
         try {
@@ -349,6 +351,7 @@ public:
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         if (failed) {
             const int error = errno;
+            console.mutex.end_fast();
             current_host = nullptr;
             finished_ = true;
             terminal_modes::hand_back();
@@ -428,7 +431,7 @@ public:
     // Records another thread of the program queued end a wait as keys do.
     void input_queued(Console &) override { input_arrived(); }
 
-    DWORD wait_for_input(Console &c, std::unique_lock<std::mutex> &lock,
+    DWORD wait_for_input(Console &c, std::unique_lock<ConsoleLock> &lock,
                          DWORD milliseconds) override {
         if (finished_ || in_fd_ < 0)
             return WAIT_FAILED;
@@ -490,12 +493,12 @@ public:
 
     void sleep(Console &c, DWORD milliseconds) override {
         {
-            std::lock_guard<std::mutex> lock(c.mutex);
+            std::lock_guard<ConsoleLock> lock(c.mutex);
             release_output();
         }
         flush_streams();
         {
-            std::lock_guard<std::mutex> lock(c.mutex);
+            std::lock_guard<ConsoleLock> lock(c.mutex);
             if (!finished_) {
                 take_in_output(c);
                 // Sleep(0) is how a polling loop yields: it draws only when a frame is due.
@@ -519,20 +522,21 @@ public:
     void finish() {
         if (finished_ || !console_ || getpid() != owner_)
             return;
+        console_->mutex.end_fast();
         {
-            std::lock_guard<std::mutex> lock(console_->mutex);
+            std::lock_guard<ConsoleLock> lock(console_->mutex);
             release_output();
         }
         std::fflush(nullptr);
         {
-            std::lock_guard<std::mutex> lock(console_->mutex);
+            std::lock_guard<ConsoleLock> lock(console_->mutex);
             stopping_ = true;
         }
         wake_.notify();
         if (thread_.joinable())
             thread_.join();
         {
-            std::lock_guard<std::mutex> lock(console_->mutex);
+            std::lock_guard<ConsoleLock> lock(console_->mutex);
             take_in_output(*console_);
             draw(*console_, false);
             finished_ = true;
@@ -809,7 +813,7 @@ private:
     // The host thread: keys, captured output, signals' requests and paced frames.
     void run() {
         Console &c = *console_;
-        std::unique_lock<std::mutex> lock(c.mutex);
+        std::unique_lock<ConsoleLock> lock(c.mutex);
         while (!stopping_) {
             std::uint64_t now = now_ms();
             int timeout = -1;

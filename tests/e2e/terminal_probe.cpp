@@ -25,6 +25,10 @@
 //                              and a child
 //   terminal_probe order-unheld LOG, burst-unheld LOG
 //                              the same with the output flow never held
+//   terminal_probe threads LOG two threads writing the same rows whole and rows of their own
+//                              cell by cell at once: torn rows and lost cells counted
+//   terminal_probe threads-locked LOG
+//                              the same with every call locking the console
 //   terminal_probe earlier LOG console calls that reach into text on the terminal from
 //                              before them, then clrscr
 //
@@ -35,6 +39,7 @@
 #define CONIO_NO_RUNTIME_NAMES
 #include <conio.h>
 
+#include "console_lock.h"
 #include "output_capture.h"
 #include "probe_log.h"
 
@@ -415,6 +420,48 @@ int burst() {
     return 0;
 }
 
+// The program's thread (the console's owner, whose calls pass its lock) and another thread
+// at once: each writes rows 0-19 whole with its letter and reads them back, where a mix of
+// both letters would be a call that ran into the other's; and each writes a row of its own a
+// cell at a time, where a cell missing at the end would be a write lost.
+int threads() {
+    raw_input();
+    constexpr int rounds = 2500;
+    constexpr int width = 80;
+    constexpr int shared = width * 20;
+    auto work = [](char letter, SHORT own_row, int &torn, int &lost) {
+        std::string cells(shared, letter), back(shared, ' ');
+        for (int i = 0; i < rounds; ++i) {
+            DWORD n = 0;
+            WriteConsoleOutputCharacterA(out(), cells.data(), shared, {0, 0}, &n);
+            ReadConsoleOutputCharacterA(out(), back.data(), shared, {0, 0}, &n);
+            torn += back.find(back[0] == 'A' ? 'B' : 'A') != std::string::npos;
+            const char digit = static_cast<char>('0' + i % 10);
+            for (SHORT x = 0; x < width; ++x)
+                WriteConsoleOutputCharacterA(out(), &digit, 1, {x, own_row}, &n);
+            // A pause outside the console, so that the other thread's calls come between.
+            std::this_thread::yield();
+        }
+        char row[width];
+        DWORD n = 0;
+        ReadConsoleOutputCharacterA(out(), row, width, {0, own_row}, &n);
+        for (char c : row)
+            lost += c != static_cast<char>('0' + (rounds - 1) % 10);
+    };
+    int torn[2] = {0, 0}, lost[2] = {0, 0};
+    std::thread other([&] { work('B', 22, torn[1], lost[1]); });
+    work('A', 21, torn[0], lost[0]);
+    other.join();
+    note("torn %d %d lost %d %d", torn[0], torn[1], lost[0], lost[1]);
+    note("done");
+    return 0;
+}
+
+int locked(int (*mode)()) {
+    wincon::ConsoleLock::allow_fast(false);
+    return mode();
+}
+
 int unheld(int (*mode)()) {
     wincon::OutputCapture::allow_holding(false);
     return mode();
@@ -429,7 +476,8 @@ int main(int argc, char **argv) {
         {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
         {"timed", timed}, {"queued", queued}, {"burst", burst},
         {"order-unheld", [] { return unheld(order); }},
-        {"burst-unheld", [] { return unheld(burst); }}, {"earlier", earlier},
+        {"burst-unheld", [] { return unheld(burst); }},
+        {"threads", threads}, {"threads-locked", [] { return locked(threads); }}, {"earlier", earlier},
     };
     return probe::run(argc, argv, modes);
 }

@@ -1,0 +1,61 @@
+// The lock of a console that a host thread shares. It is a mutex, with a way past it for one
+// thread, the owner (the program thread that attached the console): a call of the owner that
+// cannot wait takes no lock at all, only marks itself busy, unless another thread has excluded
+// it. Every other thread (the host's included) locks the mutex, excludes the owner and waits
+// until the owner's busy mark is clear.
+//
+// The owner's side is a plain store and load, ordered for the compiler alone; the other side
+// pays for both with a process-wide memory barrier (Linux's membarrier), which puts a full
+// barrier into every running thread of the process, so that the owner either sees the
+// exclusion or is seen busy. Where that barrier is missing, or the fast way is switched off,
+// every thread locks the mutex. ThreadSanitizer cannot see that barrier; the fast way is left
+// out of builds with it.
+#ifndef CONIO_CONSOLE_CONSOLE_LOCK_H
+#define CONIO_CONSOLE_CONSOLE_LOCK_H
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace wincon {
+
+class ConsoleLock {
+public:
+    // The mutex's side, for every thread (BasicLockable, for std::unique_lock and friends).
+    void lock();
+    void unlock();
+
+    // The owner's way past the mutex: true when the calling thread is the owner and nobody
+    // excludes it; then leave_fast() ends the call.
+    bool enter_fast() {
+        if (!fast_.load(std::memory_order_relaxed) || std::this_thread::get_id() != owner_)
+            return false;
+        busy_.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (!excluded_.load(std::memory_order_acquire) && fast_.load(std::memory_order_relaxed))
+            return true;
+        busy_.store(false, std::memory_order_release);
+        return false;
+    }
+    void leave_fast() { busy_.store(false, std::memory_order_release); }
+
+    // Makes the calling thread the owner, where the system has the barrier (and the way is not
+    // switched off); returns whether it did. end_fast() closes the way again, for good.
+    bool begin_fast();
+    void end_fast();
+
+    // Switches the fast way off for locks made fast afterwards (for the tests of the way
+    // without it).
+    static void allow_fast(bool allowed);
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> fast_{false};
+    std::atomic<bool> excluded_{false};
+    std::atomic<bool> busy_{false};
+    std::thread::id owner_;
+};
+
+} // namespace wincon
+
+#endif
