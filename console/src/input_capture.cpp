@@ -49,6 +49,7 @@ bool InputCapture::start(const winsize &size) {
     device_ = st.st_rdev;
     // A console starts in line mode.
     set_line_mode(true);
+    applied_line_ = true;
     return true;
 }
 
@@ -70,8 +71,16 @@ bool InputCapture::serve(Console &c, const std::function<void()> &reader_found) 
     if (!wanted)
         return false;
     reader_found();
-    const bool line = (c.input_mode & ENABLE_LINE_INPUT) != 0;
-    set_line_mode(line);
+    // The pseudo-terminal follows the console's mode as it changes. A reader that has made it
+    // raw itself since (a program of this library started as a child takes its terminal raw,
+    // as it would take the shared console on Windows) is given characters as they come.
+    const bool console_line = (c.input_mode & ENABLE_LINE_INPUT) != 0;
+    if (console_line != applied_line_) {
+        set_line_mode(console_line);
+        applied_line_ = console_line;
+    }
+    termios now{};
+    const bool line = tcgetattr(slave_, &now) == 0 ? (now.c_lflag & ICANON) != 0 : console_line;
     if (!line) {
         give(take_raw_characters(c.input, *wanted));
         return true;
@@ -87,7 +96,7 @@ bool InputCapture::serve(Console &c, const std::function<void()> &reader_found) 
 }
 
 // The canonical mode that takes a line whole, or the raw one; nothing echoed, no signals from
-// bytes, no translation. Set only when it differs, so a read in progress is left alone.
+// bytes, no translation.
 void InputCapture::set_line_mode(bool line) {
     termios now{};
     if (tcgetattr(slave_, &now) != 0)
@@ -105,10 +114,7 @@ void InputCapture::set_line_mode(bool line) {
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
     }
-    if (t.c_iflag != now.c_iflag || t.c_oflag != now.c_oflag || t.c_lflag != now.c_lflag ||
-        t.c_cc[VEOF] != now.c_cc[VEOF] || t.c_cc[VLNEXT] != now.c_cc[VLNEXT] ||
-        t.c_cc[VMIN] != now.c_cc[VMIN] || t.c_cc[VTIME] != now.c_cc[VTIME])
-        tcsetattr(slave_, TCSANOW, &t);
+    tcsetattr(slave_, TCSANOW, &t);
 }
 
 // A console line ("text\r\n", or what a short read left of one) as the canonical mode takes

@@ -10,7 +10,8 @@
 // console line, becomes the pseudo-terminal's end of file. In raw mode the characters of the
 // key-downs go in as they are, Enter as CR, no more than the waiting read asks for. More is
 // given only once the pseudo-terminal has nothing unread, so no key waits there that a later
-// reader (the library) should have had.
+// reader (the library) should have had. A reader that makes the pseudo-terminal raw itself
+// gets characters as they come, whatever the console's mode.
 //
 // Not covered: readers that read_waiters.h cannot see, and /dev/tty opened anew, which is the
 // real terminal.
@@ -71,6 +72,7 @@ private:
     int slave_ = -1; // kept open: for the unread count and the modes, and so the master never hangs up
     int saved_ = -1;
     dev_t device_ = 0;
+    bool applied_line_ = true; // the console's mode last given to the pseudo-terminal
 };
 
 } // namespace wincon

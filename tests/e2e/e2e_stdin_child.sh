@@ -53,4 +53,12 @@ PY
     wait_for_log 'status=0'
     expect_row 1 "select: sun"
 fi
+
+# A child that makes its standard input raw itself (as a program of this library does) gets
+# the characters as they come, though the console is in line mode.
+start_probe child "export PROBE_CHILD='modes=\$(stty -g); stty raw -echo; echo raw:; head -c 2 | od -An -c; stty \$modes'"
+wait_for_screen "raw:"
+tmux_ send-keys -t e2e a b
+wait_for_log 'status=0'
+[ "$(screen_row 2 | tr -s ' ')" = " a b" ] || fail "the raw child read: $(screen_row 2)"
 echo "ok"
