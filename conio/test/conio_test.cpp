@@ -1,8 +1,12 @@
 // conio-test, the interactive test program: a fixed dialogue that walks a person through the
 // library. Two coloured windows, the state report, then the cprintf, putch, cgets, cscanf,
 // clreol and delline/insline tests, each driven by keys and most of them left with Esc.
-// The runtime's own key test is bound below, so the library's runtime names stay out.
+// Its operation table holds the platform runtime's own key test, _kbhit: on Windows the C
+// runtime's, so the library's runtime names stay out there; where the platform has none, the
+// library's form of it, which conio.h names _kbhit, stands in.
+#ifdef _WIN32
 #define CONIO_NO_RUNTIME_NAMES
+#endif
 #include <conio.h>
 #ifndef CONIO_LIBRARY_HEADER
 #error "the platform's own conio.h was found instead of this library's"
@@ -14,10 +18,6 @@
 #ifdef _WIN32
 // The C runtime's own key test.
 extern "C" int _kbhit(void);
-#else
-// Where the platform has none, the console emulation's, which reads without consuming.
-#include "wincon_api.h"
-using wincon::_kbhit;
 #endif
 
 namespace {
