@@ -831,6 +831,20 @@ private:
                 const int look = served_input_ ? kReaderLookAgainMs : kReaderLookMs;
                 timeout = timeout < 0 ? look : std::min(timeout, look);
             }
+            // A Ctrl+C this thread read is left a frame interval for a program thread to raise
+            // as its console call ends, where a handler that uses the console is safe; a
+            // program busy elsewhere gets it from here after that.
+            bool interrupt_now = false;
+            if (c.interrupts.load(std::memory_order_relaxed) == 0) {
+                interrupt_since_ms_ = 0;
+            } else {
+                if (interrupt_since_ms_ == 0)
+                    interrupt_since_ms_ = now;
+                const std::uint64_t due = interrupt_since_ms_ + kFrameIntervalMs;
+                interrupt_now = now >= due;
+                const int wait = interrupt_now ? 0 : static_cast<int>(due - now);
+                timeout = timeout < 0 ? wait : std::min(timeout, wait);
+            }
             pollfd fds[4];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
@@ -850,7 +864,10 @@ private:
             const std::uint64_t wait_ends =
                 timeout < 0 ? UINT64_MAX : now + static_cast<std::uint64_t>(timeout);
             lock.unlock();
-            c.raise_interrupts();
+            if (interrupt_now) {
+                c.raise_interrupts();
+                interrupt_since_ms_ = 0;
+            }
             // While the flow is held, the brief waits that look for a writer leave the console
             // to the program until there is something to do.
             while (poll_for(fds, n, timeout, held) == 0 && held && !capture_.write_under_way()) {
@@ -922,6 +939,8 @@ private:
     std::thread::id exit_thread_;
     bool late_ = false;
     std::uint64_t last_frame_ms_ = 0;
+    // When the host thread found a Ctrl+C not yet raised, or 0.
+    std::uint64_t interrupt_since_ms_ = 0;
     // Console calls in a row that found no captured output, and when the flow was held.
     int calls_without_output_ = 0;
     std::uint64_t held_since_ms_ = 0;

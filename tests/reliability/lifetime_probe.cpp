@@ -11,6 +11,7 @@
 //                                   exit; the parent then reads a key
 //   lifetime_probe interrupt LOG    processed input on, a SIGINT handler that writes to the
 //                                   console; keys until q
+//   lifetime_probe interrupt-drawing LOG  the same while the program draws without pause
 //
 // Each mode writes "ready PID" to the log once it is set up, and "done" when it ends normally.
 // The Windows build, run under Wine, has the modes `late`, `exit-output` and `exit-getch`; its
@@ -219,7 +220,7 @@ void on_interrupt(int) {
     note("handled %d", static_cast<int>(interrupts));
 }
 
-int interrupt() {
+void processed_input_with_handler() {
     std::signal(SIGINT, on_interrupt);
     clrscr();
     cputs("Ctrl+C is an interrupt here:");
@@ -227,8 +228,26 @@ int interrupt() {
     DWORD mode = 0;
     GetConsoleMode(in, &mode);
     SetConsoleMode(in, mode | ENABLE_PROCESSED_INPUT);
+}
+
+int interrupt() {
+    processed_input_with_handler();
     ready();
     probe::note_keys_until_q();
+    note("done");
+    return 0;
+}
+
+// Console calls without pause, so that the Ctrl+C comes while one is under way.
+int interrupt_drawing() {
+    processed_input_with_handler();
+    ready();
+    for (unsigned long i = 0;; ++i) {
+        gotoxy(1, 3);
+        cprintf("frame %lu", i);
+        if (kbhit() && getch() == 'q')
+            break;
+    }
     note("done");
     return 0;
 }
@@ -240,7 +259,7 @@ int main(int argc, char **argv) {
     const probe::Mode modes[] = {
         {"late", late},           {"exit-output", exit_output}, {"exit-getch", exit_getch},
 #if !defined(_WIN32)
-        {"fork", fork_children}, {"interrupt", interrupt},
+        {"fork", fork_children}, {"interrupt", interrupt}, {"interrupt-drawing", interrupt_drawing},
 #endif
     };
     try {
