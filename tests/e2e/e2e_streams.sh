@@ -3,9 +3,9 @@
 # Windows console shows: printed text lands at the console cursor at once, text without a line
 # end included; a row's last column moves the cursor on at once; wherex and wherey see where
 # printing left it; 10 MB of printf and cputs interleaved keep every byte in place; a child
-# writes into the same console; a failed assert or an uncaught exception leaves the last frame
-# and the runtime's message on the terminal. RUNNER is `native`, or `wine` for the Windows
-# build, and the expectations are the same for both.
+# writes into the same console, on a terminal of the console's width; a failed assert or an
+# uncaught exception leaves the last frame and the runtime's message on the terminal. RUNNER
+# is `native`, or `wine` for the Windows build, and the expectations are the same for both.
 PROBE=$1 WORK=$2 RUNNER=$3
 . "$(dirname "$0")/tmux_session.sh"
 
@@ -94,6 +94,14 @@ expect_row 2 "top"
 expect_row 5 "         parent:child"
 expect_row 6 "after the child"
 expect_row 12 "Press a key"
+if [ "$RUNNER" = native ]; then
+    # The child's terminal is the console's width, and follows a resize.
+    expect_row 10 "columns 80"
+    resize_pane 100 30
+    tmux_ send-keys -t e2e x
+    wait_for_log ready 2
+    wait_for_screen "columns now 100"
+fi
 finish
 
 # The screen's rows as one run of text, the cells past each row's text included, so that a

@@ -10,7 +10,8 @@
 //   streams_probe stream LOG [BYTES]
 //                                10 MB (or BYTES) of printf interleaved with cputs, each line
 //                                read back
-//   streams_probe child LOG      a child's output in the middle of the screen
+//   streams_probe child LOG      a child's output in the middle of the screen; outside Windows
+//                                also its terminal's width, before and after a key
 //   streams_probe "an assert" LOG     drawn text, then a failed assert
 //   streams_probe "an exception" LOG  drawn text, then an uncaught exception
 //   streams_probe "a crash" LOG       drawn text and printed text, then SIGSEGV
@@ -166,9 +167,23 @@ int child() {
     if (std::system("echo child") != 0)
         note("child failed");
     printf("after the child");
+#ifndef _WIN32
+    // A child's terminal has the console's size, and follows it.
+    gotoxy(1, 10);
+    printf("columns ");
+    if (std::system("tput cols") != 0)
+        note("tput failed");
+#endif
     gotoxy(1, 12);
     printf("Press a key");
     wait_key();
+#ifndef _WIN32
+    gotoxy(1, 14);
+    printf("columns now ");
+    if (std::system("tput cols") != 0)
+        note("tput failed");
+    wait_key();
+#endif
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <conio.h>
 
 #include "../e2e/probe_log.h"
+#include "key_log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -70,11 +71,15 @@ int fds() {
     return 0;
 }
 
-int size() {
+void note_size() {
     text_info info;
     gettextinfo(&info);
     note("size %dx%d buffer %dx%d", info.screenwidth, info.screenheight, info.bufferwidth,
          info.bufferheight);
+}
+
+int size() {
+    note_size();
     note("done");
     return 0;
 }
@@ -88,17 +93,9 @@ int trace() {
 }
 
 int keys() {
-    text_info info;
-    gettextinfo(&info);
-    note("size %dx%d buffer %dx%d", info.screenwidth, info.screenheight, info.bufferwidth,
-         info.bufferheight);
+    note_size();
     ready();
-    for (;;) {
-        int key = getch();
-        note("key %d", key);
-        if (key == 'q' || key == -1)
-            break;
-    }
+    probe::note_keys_until_q();
     note("done");
     return 0;
 }

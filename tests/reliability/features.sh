@@ -16,7 +16,8 @@ draw() {
     python3 "$(dirname "$0")/pty_run.py" --output "$WORK/out" "$@" -- "$PROBE" draw "$WORK/log" ||
         { echo "FAIL: $name: the probe failed" >&2; exit 1; }
     grep -qx done "$WORK/log" || { echo "FAIL: $name: the probe did not finish" >&2; exit 1; }
-    grep -aqF "drawn" "$WORK/out" || { echo "FAIL: $name: nothing drawn" >&2; exit 1; }
+    # The frame's colours: yellow on blue (the text itself may come over more than one frame).
+    grep -aqF "44m" "$WORK/out" || { echo "FAIL: $name: nothing drawn" >&2; exit 1; }
     grep -aqF "$E[?25h" "$WORK/out" && grep -aqF "$E[?7h" "$WORK/out" ||
         { echo "FAIL: $name: the hand-back lacks the cursor or auto-wrap" >&2; exit 1; }
 }

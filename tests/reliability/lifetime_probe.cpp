@@ -20,6 +20,7 @@
 #include <conio.h>
 
 #include "../e2e/probe_log.h"
+#include "key_log.h"
 
 #include <atomic>
 #include <chrono>
@@ -227,12 +228,7 @@ int interrupt() {
     GetConsoleMode(in, &mode);
     SetConsoleMode(in, mode | ENABLE_PROCESSED_INPUT);
     ready();
-    for (;;) {
-        int key = getch();
-        note("key %d", key);
-        if (key == 'q' || key == -1)
-            break;
-    }
+    probe::note_keys_until_q();
     note("done");
     return 0;
 }

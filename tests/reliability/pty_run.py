@@ -74,14 +74,23 @@ def main():
                 replies.append((now + (LATE_S if args.answer == "late" else 0), reply))
                 seen = seen.replace(query, b"")
         seen = seen[-16:]
-    if args.output:
-        with open(args.output, "wb") as f:
-            f.write(drawn)
     try:
         child.wait(timeout=max(0.0, deadline - time.time()))
     except subprocess.TimeoutExpired:
         child.kill()
         sys.exit("FAIL: %s did not end" % " ".join(args.command))
+    # What the program wrote just before it ended is still in the pseudo-terminal.
+    while select.select([master], [], [], 0.2)[0]:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        drawn += chunk
+    if args.output:
+        with open(args.output, "wb") as f:
+            f.write(drawn)
     sys.exit(child.returncode)
 
 
