@@ -307,6 +307,23 @@ TEST_F(ConioTesting, CursorBellsAndDelaysAreReported) {
     EXPECT_EQ(conio_testing_slept(), 0u);
 }
 
+// A test may point the standard handles elsewhere (as a redirection would): the in-memory
+// console is still the one fed and read.
+TEST_F(ConioTesting, TheConsoleIsReachedWhateverTheStandardHandlesWereSetTo) {
+    ASSERT_EQ(conio_testing_begin(20, 5), 0);
+    put(0, 0, "shown");
+    SetStdHandle(STD_OUTPUT_HANDLE, INVALID_HANDLE_VALUE);
+    SetStdHandle(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(row(1), "shown");
+    EXPECT_EQ(conio_testing_char(1, 1), 's');
+    EXPECT_EQ(conio_testing_type("ab"), 2);
+    EXPECT_EQ(conio_testing_keys_pending(), 2);
+    int x = 0, y = 0;
+    EXPECT_EQ(conio_testing_cursor(&x, &y), 0);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+}
+
 TEST_F(ConioTesting, WithoutAConsoleInPlaceNothingIsQueuedOrRead) {
     ASSERT_EQ(conio_testing_begin(40, 10), 0);
     conio_testing_end();

@@ -139,7 +139,8 @@ constexpr int kMaxSide = 32766;
 constexpr long kMaxCells = 1L << 24;
 winsize capped_size(winsize ws) {
     const int cols = std::min<int>(ws.ws_col, kMaxSide);
-    const int rows = std::min<long>({static_cast<long>(ws.ws_row), kMaxSide, kMaxCells / std::max(cols, 1)});
+    const int rows = static_cast<int>(
+        std::min<long>({static_cast<long>(ws.ws_row), kMaxSide, kMaxCells / std::max(cols, 1)}));
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
     return ws;
@@ -356,6 +357,7 @@ public:
             finished_ = true;
             terminal_modes::hand_back();
             capture_.stop();
+            input_.stop();
             errno = error;
         }
         return failed;

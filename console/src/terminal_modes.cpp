@@ -1,8 +1,9 @@
 // Raw mode, the hand-back and the signals that lead to it.
 //
 // State: up to two terminal devices (the one keys come from and the one drawn on, usually the
-// same), each with its saved and its raw modes and the descriptor the host gave for it; the prepared
-// hand-back bytes and the descriptor they go to; the descriptors to put back; the cursor cell.
+// same), each with its saved and its raw modes and the descriptor the host gave for it; the
+// prepared hand-back bytes and the descriptor they go to; the descriptors to put back; the
+// cursor cell.
 // All of it is plain static storage filled before the signal handlers can look at it, and the
 // handlers touch nothing else, so that they stay async-signal-safe.
 #include "terminal_modes.h"

@@ -6,13 +6,6 @@
 PROBE=$1 WORK=$2
 . "$(dirname "$0")/../e2e/tmux_session.sh"
 
-# The sanitizers' runtime needs descriptors of its own (a pipe for each check of an object's
-# type, the leak check at exit), which these limits do not leave it: under them the scenario
-# would test the sanitizers.
-if grep -q __asan_init "$PROBE" 2>/dev/null; then
-    echo "a sanitized build: skipped"
-    exit 77
-fi
 for limit in 4 5 6 7 8 9 10 11 12 13 14 16; do
     start_pane <<PANE
 run() { (ulimit -n $limit && exec "$PROBE" keys "$WORK/log"); }
