@@ -192,6 +192,17 @@ std::string row_text(const CONSOLE_SCREEN_BUFFER_INFO &info, int by) {
     return text;
 }
 
+// One cell of the visible window; false outside it or with no console of ours in place.
+bool read_cell(int x, int y, CHAR_INFO &cell) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    COORD at;
+    if (!screen_info(info) || !window_cell(info, x, y, at))
+        return false;
+    SMALL_RECT region = {at.X, at.Y, at.X, at.Y};
+    return ReadConsoleOutputA(console_output(), &cell, {1, 1}, {0, 0}, &region) &&
+           region.Right == at.X && region.Bottom == at.Y;
+}
+
 // Appends bytes to a caller's buffer as far as they fit, keeping it terminated.
 struct Output {
     char *dest;
@@ -360,25 +371,13 @@ int conio_testing_screen(char *dest, size_t size) {
 }
 
 int conio_testing_char(int x, int y) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    COORD cell;
-    char ch = 0;
-    DWORD read = 0;
-    if (!screen_info(info) || !window_cell(info, x, y, cell) ||
-        !ReadConsoleOutputCharacterA(console_output(), &ch, 1, cell, &read) || read != 1)
-        return -1;
-    return static_cast<unsigned char>(ch);
+    CHAR_INFO cell;
+    return read_cell(x, y, cell) ? static_cast<unsigned char>(cell.Char.AsciiChar) : -1;
 }
 
 int conio_testing_attr(int x, int y) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    COORD cell;
-    WORD attr = 0;
-    DWORD read = 0;
-    if (!screen_info(info) || !window_cell(info, x, y, cell) ||
-        !ReadConsoleOutputAttribute(console_output(), &attr, 1, cell, &read) || read != 1)
-        return -1;
-    return attr;
+    CHAR_INFO cell;
+    return read_cell(x, y, cell) ? cell.Attributes : -1;
 }
 
 int conio_testing_cursor(int *x, int *y) {
