@@ -77,8 +77,10 @@ public:
         : console(c), lock(c->mutex, std::defer_lock), kind_(kind) {
         if (c->shared) {
             fast_ = kind != CallKind::whole && c->mutex.enter_fast();
-            if (!fast_)
-                lock.lock();
+            if (!fast_) {
+                c->mutex.lock_for_call();
+                lock = std::unique_lock<ConsoleLock>(c->mutex, std::adopt_lock);
+            }
             if (c->host)
                 c->host->before_call(*c);
         }

@@ -48,7 +48,9 @@ void ConsoleLock::allow_fast(bool allowed) { fast_allowed.store(allowed); }
 
 void ConsoleLock::lock() {
     mutex_.lock();
-    if (!fast_.load(std::memory_order_relaxed))
+    // The owner's own locked calls need not exclude it: it is in none of its fast ones.
+    if (!fast_.load(std::memory_order_relaxed) ||
+        owner_.load(std::memory_order_relaxed) == std::this_thread::get_id())
         return;
     excluded_.store(true, std::memory_order_relaxed);
     // The barrier fails only in a forked child, which does not inherit the registration:
@@ -56,6 +58,7 @@ void ConsoleLock::lock() {
     // others, and a fence on this side is all there is.
     if (!barrier_everywhere()) {
         fast_.store(false, std::memory_order_relaxed);
+        available_ = false;
         std::atomic_thread_fence(std::memory_order_seq_cst);
     }
     while (busy_.load(std::memory_order_acquire))
@@ -67,17 +70,43 @@ void ConsoleLock::unlock() {
     mutex_.unlock();
 }
 
+void ConsoleLock::lock_for_call() {
+    lock();
+    if (!available_)
+        return;
+    const std::thread::id me = std::this_thread::get_id();
+    if (fast_.load(std::memory_order_relaxed)) {
+        // Another program thread calls: the owner is excluded now, and the way closes.
+        if (owner_.load(std::memory_order_relaxed) != me) {
+            fast_.store(false, std::memory_order_relaxed);
+            last_caller_ = me;
+            calls_in_a_row_ = 1;
+        }
+        return;
+    }
+    if (me != last_caller_) {
+        last_caller_ = me;
+        calls_in_a_row_ = 0;
+    }
+    if (++calls_in_a_row_ >= kOwnAfter) {
+        owner_.store(me, std::memory_order_relaxed);
+        fast_.store(true, std::memory_order_release);
+    }
+}
+
 bool ConsoleLock::begin_fast() {
     if (!fast_allowed.load() || !barrier_available())
         return false;
     std::lock_guard<std::mutex> guard(mutex_);
-    owner_ = std::this_thread::get_id();
+    available_ = true;
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     fast_.store(true, std::memory_order_release);
     return true;
 }
 
 void ConsoleLock::end_fast() {
     lock();
+    available_ = false;
     fast_.store(false, std::memory_order_relaxed);
     unlock();
 }

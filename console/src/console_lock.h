@@ -1,8 +1,8 @@
 // The lock of a console that a host thread shares. It is a mutex, with a way past it for one
-// thread, the owner (the program thread that attached the console): a call of the owner that
-// cannot wait takes no lock at all, only marks itself busy, unless another thread has excluded
-// it. Every other thread (the host's included) locks the mutex, excludes the owner and waits
-// until the owner's busy mark is clear.
+// thread, the owner (the program thread that makes the calls: at first the one that attached
+// the console): a call of the owner that cannot wait takes no lock at all, only marks itself
+// busy, unless another thread has excluded it. Every other thread (the host's included) locks
+// the mutex, excludes the owner and waits until the owner's busy mark is clear.
 //
 // The owner's side is a plain store and load, ordered for the compiler alone; the other side
 // pays for both with a process-wide memory barrier (Linux's membarrier), which puts a full
@@ -24,23 +24,31 @@ public:
     // The mutex's side, for every thread (BasicLockable, for std::unique_lock and friends).
     void lock();
     void unlock();
+    // lock() for a call of a program thread, after which the fast way follows the thread that
+    // makes the calls: a call of another thread while one owns the way closes it (everybody
+    // locks the mutex then), and kOwnAfter calls in a row of one thread open it for that one.
+    void lock_for_call();
 
     // The owner's way past the mutex: true when the calling thread is the owner and nobody
     // excludes it; then leave_fast() ends the call.
     bool enter_fast() {
-        if (!fast_.load(std::memory_order_relaxed) || std::this_thread::get_id() != owner_)
+        if (!fast_.load(std::memory_order_acquire))
+            return false;
+        const std::thread::id me = std::this_thread::get_id();
+        if (owner_.load(std::memory_order_relaxed) != me)
             return false;
         busy_.store(true, std::memory_order_relaxed);
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (!excluded_.load(std::memory_order_acquire) && fast_.load(std::memory_order_relaxed))
+        if (!excluded_.load(std::memory_order_acquire) && fast_.load(std::memory_order_relaxed) &&
+            owner_.load(std::memory_order_relaxed) == me)
             return true;
         busy_.store(false, std::memory_order_release);
         return false;
     }
     void leave_fast() { busy_.store(false, std::memory_order_release); }
 
-    // Makes the calling thread the owner, where the system has the barrier (and the way is not
-    // switched off); returns whether it did. end_fast() closes the way again, for good.
+    // Opens the fast way for the calling thread, where the system has the barrier (and the way
+    // is not switched off); returns whether it did. end_fast() closes it for good.
     bool begin_fast();
     void end_fast();
 
@@ -49,11 +57,17 @@ public:
     static void allow_fast(bool allowed);
 
 private:
+    static constexpr int kOwnAfter = 1000;
+
     std::mutex mutex_;
     std::atomic<bool> fast_{false};
     std::atomic<bool> excluded_{false};
     std::atomic<bool> busy_{false};
-    std::thread::id owner_;
+    std::atomic<std::thread::id> owner_{};
+    // Under the mutex: whether the fast way may open, and who made the last calls in a row.
+    bool available_ = false;
+    std::thread::id last_caller_;
+    int calls_in_a_row_ = 0;
 };
 
 } // namespace wincon
