@@ -51,7 +51,7 @@ expect_cursor_at() {
 # Eighty columns of the digits 0-9 over and over.
 ROW80=$(awk 'BEGIN { for (i = 0; i < 80; i++) printf "%d", i % 10 }')
 
-# The issue's own example: each star where gotoxy put the cursor, the prompt on row 8.
+# The classic diagonal: each star where gotoxy put the cursor, the prompt on row 8.
 start diagonal
 for i in 1 2 3 4 5; do
     expect_row "$i" "$(printf "%$((i * 5))s" "*")"
