@@ -48,9 +48,10 @@ void ConsoleLock::allow_fast(bool allowed) { fast_allowed.store(allowed); }
 
 void ConsoleLock::lock() {
     mutex_.lock();
+    const std::thread::id me = std::this_thread::get_id();
+    holder_.store(me, std::memory_order_relaxed);
     // The owner's own locked calls need not exclude it: it is in none of its fast ones.
-    if (!fast_.load(std::memory_order_relaxed) ||
-        owner_.load(std::memory_order_relaxed) == std::this_thread::get_id())
+    if (!fast_.load(std::memory_order_relaxed) || owner_.load(std::memory_order_relaxed) == me)
         return;
     excluded_.store(true, std::memory_order_relaxed);
     // The barrier fails only in a forked child, which does not inherit the registration:
@@ -66,6 +67,7 @@ void ConsoleLock::lock() {
 }
 
 void ConsoleLock::unlock() {
+    holder_.store(std::thread::id(), std::memory_order_relaxed);
     excluded_.store(false, std::memory_order_release);
     mutex_.unlock();
 }

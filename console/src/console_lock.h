@@ -47,6 +47,14 @@ public:
     }
     void leave_fast() { busy_.store(false, std::memory_order_release); }
 
+    // Whether the calling thread holds the console, locked or on the fast way (for a signal
+    // handler, which must not wait for a console its own thread holds).
+    bool held_here() const {
+        const std::thread::id me = std::this_thread::get_id();
+        return holder_.load(std::memory_order_relaxed) == me ||
+               (busy_.load(std::memory_order_relaxed) && owner_.load(std::memory_order_relaxed) == me);
+    }
+
     // Opens the fast way for the calling thread, where the system has the barrier (and the way
     // is not switched off); returns whether it did. end_fast() closes it for good.
     bool begin_fast();
@@ -64,6 +72,7 @@ private:
     std::atomic<bool> excluded_{false};
     std::atomic<bool> busy_{false};
     std::atomic<std::thread::id> owner_{};
+    std::atomic<std::thread::id> holder_{}; // the thread that has the mutex
     // Under the mutex: whether the fast way may open, and who made the last calls in a row.
     bool available_ = false;
     std::thread::id last_caller_;

@@ -75,9 +75,8 @@ constexpr int kQueryTimeoutMs = 500;
 constexpr int kCallsBeforeHold = 1000;
 constexpr long kHoldCheckNs = 100'000;
 constexpr std::uint64_t kHoldLimitMs = 50;
-// How long a terminating signal waits for the host thread to draw the program's last words;
-// it waits in vain only when the signal came inside a console call of its own thread, which
-// holds the console.
+// How long a terminating signal waits at most for the host thread to draw the program's last
+// words (a host thread stuck writing to a terminal that takes nothing).
 constexpr int kLastWordsMs = 500;
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
@@ -587,6 +586,10 @@ private:
     static void request_last_words() {
         TerminalHost *h = current_host;
         if (!h || !h->thread_running_.load() || getpid() != h->owner_)
+            return;
+        // A signal inside a console call of this thread: the host thread cannot have the
+        // console, and the hand-back comes at once.
+        if (h->console_ && h->console_->mutex.held_here())
             return;
         h->last_words_.store(true);
         h->wake_.notify();
