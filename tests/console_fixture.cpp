@@ -135,15 +135,7 @@ COORD buffer_size() {
 }
 
 INPUT_RECORD key_record(bool down, WORD vk, char ch, DWORD state) {
-    INPUT_RECORD r;
-    std::memset(&r, 0, sizeof r);
-    r.EventType = KEY_EVENT;
-    r.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-    r.Event.KeyEvent.wRepeatCount = 1;
-    r.Event.KeyEvent.wVirtualKeyCode = vk;
-    r.Event.KeyEvent.uChar.AsciiChar = ch;
-    r.Event.KeyEvent.dwControlKeyState = state;
-    return r;
+    return wincon::us_keyboard::key_record(down, {vk, 0}, ch, state);
 }
 
 void queue_record(const INPUT_RECORD &record) {
@@ -167,9 +159,9 @@ void queue_text(const std::string &text) {
         DWORD state = 0;
         if (c == '\r' || c == '\b' || c == 27 || c == '\t') {
             vk = static_cast<WORD>(c);
-        } else if (std::optional<us_keyboard::Key> key = us_keyboard::key_for(c)) {
-            vk = key->vk;
-            state = key->shift ? SHIFT_PRESSED : 0;
+        } else if (std::optional<wincon::us_keyboard::Typed> key = wincon::us_keyboard::key_for(c)) {
+            vk = key->key.vk;
+            state = key->shifted ? SHIFT_PRESSED : 0;
         }
         queue_key(vk, c, state);
     }

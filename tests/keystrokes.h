@@ -1,27 +1,17 @@
-// The shape a Windows console gives the records of a keystroke, which the key decoder must
-// give them too: every record a key event with repeat count 1; the modifier keys' downs, each
-// adding its flag to the control-key state; the key's down and an identical up, with the
-// modifiers' state (and perhaps ENHANCED_KEY); then the modifiers' ups in reverse order, each
-// taking its flag off again.
+// The shape a Windows console gives the records of a keystroke (see us_keyboard.h), which the
+// key decoder must give them too, checked record by record: the modifiers' downs, the key's
+// down and an identical up, the modifiers' ups in reverse order.
 #ifndef CONIO_TESTS_KEYSTROKES_H
 #define CONIO_TESTS_KEYSTROKES_H
 
-#include "wincon_api.h"
+#include "us_keyboard.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace key_shape {
 
-// The flag a modifier key adds to the control-key state; 0 for any other key.
-inline wincon::DWORD modifier_flag(wincon::WORD vk) {
-    switch (vk) {
-    case 0x10: return wincon::SHIFT_PRESSED;
-    case 0x11: return wincon::LEFT_CTRL_PRESSED;
-    case 0x12: return wincon::LEFT_ALT_PRESSED;
-    default: return 0;
-    }
-}
+using wincon::us_keyboard::modifier_flag;
 
 struct Keystrokes {
     // Each whole keystroke's key-down, in order, up to the first record out of shape.

@@ -9,7 +9,7 @@
 #include "console_platform.h"
 #include "headless_console.h"
 #include "library_state.h"
-#include "us_layout.h"
+#include "us_keyboard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +47,8 @@ bool queue(const std::vector<INPUT_RECORD> &records) {
 
 constexpr int kMaxSide = 32767; // positions are 16-bit
 
+// A key with the character it types and the state it is typed with. Its records carry the
+// virtual-key code alone, no scan code.
 struct Keystroke {
     WORD vk;
     char ch;
@@ -54,18 +56,10 @@ struct Keystroke {
 };
 
 INPUT_RECORD key_record(bool down, const Keystroke &k) {
-    INPUT_RECORD r;
-    std::memset(&r, 0, sizeof r);
-    r.EventType = KEY_EVENT;
-    r.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
-    r.Event.KeyEvent.wRepeatCount = 1;
-    r.Event.KeyEvent.wVirtualKeyCode = k.vk;
-    r.Event.KeyEvent.uChar.AsciiChar = k.ch;
-    r.Event.KeyEvent.dwControlKeyState = k.state;
-    return r;
+    return wincon::us_keyboard::key_record(down, {k.vk, 0}, k.ch, k.state);
 }
 
-using us_layout::shifted_digits;
+using wincon::us_keyboard::shifted_digits;
 
 char ch(int c) { return static_cast<char>(static_cast<unsigned char>(c)); }
 // The virtual-key code of a named key, a letter or a digit.
@@ -100,21 +94,8 @@ Keystroke keystroke_for(unsigned char c) {
     }
     if (c < 32)
         return {static_cast<WORD>('@' + c), ch(c), LEFT_CTRL_PRESSED};
-    if (c >= 'a' && c <= 'z')
-        return {static_cast<WORD>(c - 'a' + 'A'), ch(c), 0};
-    if (c >= 'A' && c <= 'Z')
-        return {c, ch(c), SHIFT_PRESSED};
-    if (c >= '0' && c <= '9')
-        return {c, ch(c), 0};
-    for (int d = 0; d < 10; ++d)
-        if (shifted_digits[d] == ch(c))
-            return {static_cast<WORD>('0' + d), ch(c), SHIFT_PRESSED};
-    for (const us_layout::PunctuationKey &p : us_layout::punctuation) {
-        if (p.plain == ch(c))
-            return {p.vk, ch(c), 0};
-        if (p.shifted == ch(c))
-            return {p.vk, ch(c), SHIFT_PRESSED};
-    }
+    if (const std::optional<wincon::us_keyboard::Typed> typed = wincon::us_keyboard::key_for(ch(c)))
+        return {typed->key.vk, ch(c), typed->shifted ? DWORD{SHIFT_PRESSED} : DWORD{0}};
     // A code-page character that no key of the layout has.
     return {0, ch(c), 0};
 }
@@ -162,14 +143,16 @@ bool character_for(int key, int modifiers, char &out) {
 struct Modifier {
     int flag;
     int key;
-    DWORD state;
+    wincon::us_keyboard::Modifier held;
 };
 // The order in which their key-downs are queued; key-ups go the other way.
 constexpr Modifier kModifiers[] = {
-    {CONIO_MOD_CTRL, CONIO_KEY_CTRL, LEFT_CTRL_PRESSED},
-    {CONIO_MOD_ALT, CONIO_KEY_ALT, LEFT_ALT_PRESSED},
-    {CONIO_MOD_SHIFT, CONIO_KEY_SHIFT, SHIFT_PRESSED},
+    {CONIO_MOD_CTRL, CONIO_KEY_CTRL, wincon::us_keyboard::ctrl},
+    {CONIO_MOD_ALT, CONIO_KEY_ALT, wincon::us_keyboard::alt},
+    {CONIO_MOD_SHIFT, CONIO_KEY_SHIFT, wincon::us_keyboard::shift},
 };
+constexpr wincon::us_keyboard::Modifier kModifierOrder[] = {
+    kModifiers[0].held, kModifiers[1].held, kModifiers[2].held};
 
 // A cell position of the visible window, or false outside it.
 bool window_cell(const CONSOLE_SCREEN_BUFFER_INFO &info, int x, int y, COORD &cell) {
@@ -301,29 +284,18 @@ int conio_testing_press(int key, int modifiers) {
         return -1;
 
     // A modifier key pressed alone carries its own state while it is down.
-    DWORD own = 0;
-    for (const Modifier &m : kModifiers)
+    DWORD own = 0, held = 0;
+    for (const Modifier &m : kModifiers) {
         if (key == m.key) {
-            own = m.state;
+            own = m.held.flag;
             modifiers &= ~m.flag;
         }
-    const DWORD enhanced = is_enhanced(key) ? ENHANCED_KEY : 0;
-
+        if (modifiers & m.flag)
+            held |= m.held.flag;
+    }
+    const wincon::us_keyboard::Key pressed{vk(key), 0, is_enhanced(key)};
     std::vector<INPUT_RECORD> records;
-    DWORD state = 0;
-    for (const Modifier &m : kModifiers)
-        if (modifiers & m.flag) {
-            state |= m.state;
-            records.push_back(key_record(true, {vk(m.key), 0, state}));
-        }
-    const WORD code = vk(key);
-    records.push_back(key_record(true, {code, character, state | own | enhanced}));
-    records.push_back(key_record(false, {code, character, state | enhanced}));
-    for (auto m = std::rbegin(kModifiers); m != std::rend(kModifiers); ++m)
-        if (modifiers & m->flag) {
-            state &= ~m->state;
-            records.push_back(key_record(false, {vk(m->key), 0, state}));
-        }
+    wincon::us_keyboard::append_keystroke(records, pressed, character, held, kModifierOrder, own);
     return queue(records) ? 0 : -1;
 }
 

@@ -4,13 +4,13 @@
 // together and how far a paste's end marker has come, so input of any length, garbage
 // included, costs nothing and leaves nothing behind once its sequence ends or times out.
 //
-// Each keystroke becomes the records a Windows console with the US layout queues for it:
-// the modifiers' key-downs (Shift, Alt, Ctrl, each adding its flag), the key's down and up,
-// then the modifiers' key-ups in reverse order, each clearing its flag.
+// Each keystroke becomes the records a Windows console with the US layout queues for it (see
+// us_keyboard.h), its modifiers going down in the order Wine's console reports them from a
+// terminal: Shift, Alt, Ctrl.
 #include "key_decoder.h"
 
 #include "cp437.h"
-#include "us_layout.h"
+#include "us_keyboard.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,24 +21,19 @@ namespace {
 
 constexpr unsigned char ESC = 0x1B;
 
-// Modifier bits of a keystroke.
-constexpr unsigned shift = 1, ctrl = 2, alt = 4;
+using us_keyboard::digit_key;
+using us_keyboard::Key;
+using us_keyboard::letter_scan;
 
-// A key of the PC keyboard: virtual-key code, scan code, and whether it is one of the keys
-// Windows marks as enhanced (the cursor and editing blocks, keypad / and Enter).
-struct Key {
-    WORD vk;
-    WORD scan;
-    bool enhanced = false;
-};
+// Modifiers of a keystroke: their control-key state flags.
+constexpr unsigned shift = SHIFT_PRESSED, ctrl = LEFT_CTRL_PRESSED, alt = LEFT_ALT_PRESSED;
 
 constexpr Key key_up{0x26, 0x48, true}, key_down{0x28, 0x50, true}, key_right{0x27, 0x4D, true},
     key_left{0x25, 0x4B, true}, key_home{0x24, 0x47, true}, key_end{0x23, 0x4F, true},
     key_insert{0x2D, 0x52, true}, key_delete{0x2E, 0x53, true}, key_page_up{0x21, 0x49, true},
     key_page_down{0x22, 0x51, true}, key_clear{0x0C, 0x4C};
 constexpr Key key_backspace{0x08, 0x0E}, key_tab{0x09, 0x0F}, key_enter{0x0D, 0x1C},
-    key_escape{0x1B, 0x01}, key_space{0x20, 0x39};
-constexpr Key key_shift{0x10, 0x2A}, key_ctrl{0x11, 0x1D}, key_alt{0x12, 0x38};
+    key_escape{0x1B, 0x01}, key_space = us_keyboard::space_key;
 
 constexpr Key function_key(int n) {
     return {static_cast<WORD>(0x6F + n), static_cast<WORD>(n <= 10 ? 0x3A + n : 0x4C + n)};
@@ -51,34 +46,12 @@ struct Stroke {
     unsigned modifiers = 0;
 };
 
-// Scan codes of the letters a-z and of the digit row 0-9.
-constexpr unsigned char letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-constexpr Key digit_key(char d) {
-    return {static_cast<WORD>(d), static_cast<WORD>(d == '0' ? 0x0B : d - '0' + 1)};
-}
-
 // The key that types a printable ASCII character on the US layout.
 Stroke ascii_stroke(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return {{static_cast<WORD>(c - 'a' + 'A'), letter_scan[c - 'a']}, c};
-    if (c >= 'A' && c <= 'Z')
-        return {{static_cast<WORD>(c), letter_scan[c - 'A']}, c, shift};
-    if (c >= '0' && c <= '9')
-        return {digit_key(static_cast<char>(c)), c};
-    if (c == ' ')
-        return {key_space, c};
-    for (int d = 0; d < 10; ++d)
-        if (us_layout::shifted_digits[d] == c)
-            return {digit_key(static_cast<char>('0' + d)), c, shift};
-    for (const us_layout::PunctuationKey &p : us_layout::punctuation) {
-        if (p.plain == c)
-            return {{p.vk, p.scan}, c};
-        if (p.shifted == c)
-            return {{p.vk, p.scan}, c, shift};
-    }
-    return {{0, 0}, c};
+    const std::optional<us_keyboard::Typed> typed = us_keyboard::key_for(static_cast<char>(c));
+    if (!typed)
+        return {{0, 0}, c};
+    return {typed->key, c, typed->shifted ? shift : 0u};
 }
 
 // The key a control byte (C0 or DEL) comes from, with the character Windows gives it.
@@ -121,46 +94,14 @@ Stroke char_stroke(unsigned char b, unsigned char erase) {
     return {{0, 0}, b};
 }
 
-INPUT_RECORD key_record(bool down, const Key &key, unsigned char ch, DWORD state) {
-    INPUT_RECORD r{};
-    r.EventType = KEY_EVENT;
-    KEY_EVENT_RECORD &k = r.Event.KeyEvent;
-    k.bKeyDown = down ? TRUE : FALSE;
-    k.wRepeatCount = 1;
-    k.wVirtualKeyCode = key.vk;
-    k.wVirtualScanCode = key.scan;
-    k.uChar.AsciiChar = static_cast<CHAR>(ch);
-    k.dwControlKeyState = state;
-    return r;
-}
-
 // Appends one keystroke with the modifier key-downs before it and key-ups after it.
 void append_stroke(const Stroke &s, std::vector<INPUT_RECORD> &out) {
-    struct Held {
-        unsigned modifier;
-        Key key;
-        DWORD flag;
-    };
     // Shift, Alt, Ctrl: the order in which Wine's console reports them from a terminal.
-    static constexpr Held order[] = {{shift, key_shift, SHIFT_PRESSED},
-                                     {alt, key_alt, LEFT_ALT_PRESSED},
-                                     {ctrl, key_ctrl, LEFT_CTRL_PRESSED}};
+    static constexpr us_keyboard::Modifier order[] = {us_keyboard::shift, us_keyboard::alt,
+                                                      us_keyboard::ctrl};
     // With Ctrl and Alt together the US layout types nothing (no AltGr characters).
     unsigned char ch = (s.modifiers & ctrl) && (s.modifiers & alt) ? 0 : s.ch;
-    DWORD state = 0;
-    for (const Held &h : order)
-        if (s.modifiers & h.modifier) {
-            state |= h.flag;
-            out.push_back(key_record(true, h.key, 0, state));
-        }
-    DWORD key_state = state | (s.key.enhanced ? ENHANCED_KEY : 0);
-    out.push_back(key_record(true, s.key, ch, key_state));
-    out.push_back(key_record(false, s.key, ch, key_state));
-    for (int i = 2; i >= 0; --i)
-        if (s.modifiers & order[i].modifier) {
-            state &= ~order[i].flag;
-            out.push_back(key_record(false, order[i].key, 0, state));
-        }
+    us_keyboard::append_keystroke(out, s.key, static_cast<char>(ch), s.modifiers, order);
 }
 
 // xterm's modifier parameter, 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8): absent or 1 is none, Meta

@@ -12,8 +12,7 @@
 //   pause MS     a pause
 //   snap NAME    the visible window, written to DUMP as screen NAME
 // Blank lines and lines starting with '#' are skipped. Each key becomes the records a Windows
-// console queues for it: key-down then key-up, with a Shift key-down and key-up around a
-// shifted character. When the session is done it waits for PROGRAM (at most 30 s), writes the
+// console queues for it (see us_keyboard.h), with Shift held for a shifted character. When the session is done it waits for PROGRAM (at most 30 s), writes the
 // final screen and PROGRAM's exit status to DUMP and exits with that status.
 //
 // DUMP is text: "screen NAME WIDTH HEIGHT CURSORX CURSORY", then a line per row of the window
@@ -46,38 +45,28 @@ struct Key {
     DWORD state;
 };
 
-void queue(const Key &key, bool down) {
-    INPUT_RECORD record{};
-    record.EventType = KEY_EVENT;
-    KEY_EVENT_RECORD &k = record.Event.KeyEvent;
-    k.bKeyDown = down;
-    k.wRepeatCount = 1;
-    k.wVirtualKeyCode = key.vk;
-    k.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyA(key.vk, MAPVK_VK_TO_VSC));
-    k.uChar.AsciiChar = key.ch;
-    k.dwControlKeyState = key.state;
-    DWORD written = 0;
-    WriteConsoleInputA(console_in, &record, 1, &written);
-}
-
-// A keystroke: with Shift held, Shift goes down first and comes up last, as on Windows.
+// A keystroke, Shift held around it when its state has Shift.
 void press(const Key &key) {
-    bool shifted = (key.state & SHIFT_PRESSED) != 0;
-    const Key shift{VK_SHIFT, 0, SHIFT_PRESSED};
-    if (shifted)
-        queue(shift, true);
-    queue(key, true);
-    queue(key, false);
-    if (shifted)
-        queue({VK_SHIFT, 0, 0}, false);
+    static constexpr wincon::us_keyboard::Modifier shift_held[] = {wincon::us_keyboard::shift};
+    const wincon::us_keyboard::Key pressed{key.vk, 0, (key.state & ENHANCED_KEY) != 0};
+    std::vector<INPUT_RECORD> records;
+    wincon::us_keyboard::append_keystroke(records, pressed, key.ch, key.state & SHIFT_PRESSED,
+                                          shift_held);
+    for (INPUT_RECORD &record : records) {
+        // Each record with the scan code the system's layout gives its key.
+        KEY_EVENT_RECORD &k = record.Event.KeyEvent;
+        k.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyA(k.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+        DWORD written = 0;
+        WriteConsoleInputA(console_in, &record, 1, &written);
+    }
 }
 
 // The key that types c on a US keyboard.
 std::optional<Key> key_for(char c) {
-    std::optional<us_keyboard::Key> key = us_keyboard::key_for(c);
+    std::optional<wincon::us_keyboard::Typed> key = wincon::us_keyboard::key_for(c);
     if (!key)
         return std::nullopt;
-    return Key{key->vk, c, key->shift ? DWORD{SHIFT_PRESSED} : DWORD{0}};
+    return Key{key->key.vk, c, key->shifted ? DWORD{SHIFT_PRESSED} : DWORD{0}};
 }
 
 std::optional<Key> named_key(const std::string &name) {
