@@ -30,56 +30,45 @@ void ScreenBuffer::mark_run(COORD p, DWORD n) {
         mark_cells(y == p.Y ? p.X : 0, y == last_row ? last_x + 1 : width_, y);
 }
 
-DWORD ScreenBuffer::fill_chars(COORD p, char ch, DWORD n) {
+template <class Change> DWORD ScreenBuffer::change_run(COORD p, DWORD n, Change change) {
     n = cells_from(p, n);
     Cell *c = &cells_[index(p.X, p.Y)];
     for (DWORD i = 0; i < n; ++i)
-        c[i].ch = ch;
+        change(c[i], i);
     mark_run(p, n);
     return n;
+}
+
+template <class Read> DWORD ScreenBuffer::read_run(COORD p, DWORD n, Read read) const {
+    n = cells_from(p, n);
+    const Cell *c = &cells_[index(p.X, p.Y)];
+    for (DWORD i = 0; i < n; ++i)
+        read(c[i], i);
+    return n;
+}
+
+DWORD ScreenBuffer::fill_chars(COORD p, char ch, DWORD n) {
+    return change_run(p, n, [ch](Cell &c, DWORD) { c.ch = ch; });
 }
 
 DWORD ScreenBuffer::fill_attrs(COORD p, WORD attr, DWORD n) {
-    n = cells_from(p, n);
-    Cell *c = &cells_[index(p.X, p.Y)];
-    for (DWORD i = 0; i < n; ++i)
-        c[i].attr = attr;
-    mark_run(p, n);
-    return n;
+    return change_run(p, n, [attr](Cell &c, DWORD) { c.attr = attr; });
 }
 
 DWORD ScreenBuffer::write_chars(COORD p, const char *text, DWORD n) {
-    n = cells_from(p, n);
-    Cell *c = &cells_[index(p.X, p.Y)];
-    for (DWORD i = 0; i < n; ++i)
-        c[i].ch = text[i];
-    mark_run(p, n);
-    return n;
+    return change_run(p, n, [text](Cell &c, DWORD i) { c.ch = text[i]; });
 }
 
 DWORD ScreenBuffer::write_attrs(COORD p, const WORD *attrs, DWORD n) {
-    n = cells_from(p, n);
-    Cell *c = &cells_[index(p.X, p.Y)];
-    for (DWORD i = 0; i < n; ++i)
-        c[i].attr = attrs[i];
-    mark_run(p, n);
-    return n;
+    return change_run(p, n, [attrs](Cell &c, DWORD i) { c.attr = attrs[i]; });
 }
 
 DWORD ScreenBuffer::read_chars(COORD p, char *text, DWORD n) const {
-    n = cells_from(p, n);
-    const Cell *c = &cells_[index(p.X, p.Y)];
-    for (DWORD i = 0; i < n; ++i)
-        text[i] = c[i].ch;
-    return n;
+    return read_run(p, n, [text](const Cell &c, DWORD i) { text[i] = c.ch; });
 }
 
 DWORD ScreenBuffer::read_attrs(COORD p, WORD *attrs, DWORD n) const {
-    n = cells_from(p, n);
-    const Cell *c = &cells_[index(p.X, p.Y)];
-    for (DWORD i = 0; i < n; ++i)
-        attrs[i] = c[i].attr;
-    return n;
+    return read_run(p, n, [attrs](const Cell &c, DWORD i) { attrs[i] = c.attr; });
 }
 
 namespace {

@@ -115,6 +115,11 @@ private:
     // Marks the run of n cells from p, on into the following rows, the same way.
     void mark_run(COORD p, DWORD n);
     DWORD cells_from(COORD p, DWORD n) const;
+    // Every run of cells has one shape: the cells from p on, at most n and no further than the
+    // buffer's end, each given with its place in the run; a change marks the run. Return how
+    // many cells the run had.
+    template <class Change> DWORD change_run(COORD p, DWORD n, Change change);
+    template <class Read> DWORD read_run(COORD p, DWORD n, Read read) const;
 
     int width_;
     int height_;
