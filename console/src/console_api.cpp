@@ -260,92 +260,70 @@ BOOL run_cells(HANDLE output, COORD position, LPDWORD count, Run run,
 
 namespace {
 
-// The general paths of the two writes, out of line: the single-cell fast paths in front of
-// them then need no stack frame.
-WINCON_NOINLINE BOOL write_chars(HANDLE output, const CHAR *text, DWORD length, COORD position,
-                                 LPDWORD written) {
-    return run_cells(
-        output, position, written,
-        [&](ScreenBuffer &s) { return s.write_chars(position, text, length); },
-        length == 1 ? CallKind::single_cell : CallKind::whole);
-}
-
-WINCON_NOINLINE BOOL write_attrs(HANDLE output, const WORD *attributes, DWORD length,
-                                 COORD position, LPDWORD written) {
-    return run_cells(
-        output, position, written,
-        [&](ScreenBuffer &s) { return s.write_attrs(position, attributes, length); },
-        length == 1 ? CallKind::single_cell : CallKind::whole);
-}
-
-} // namespace
-
-namespace {
-
-// A single cell's write on a console a host thread shares: locked, as a single cell's call, without
-// the general path's resolving and clipping (which still decides a position outside).
-WINCON_NOINLINE BOOL put_shared_char(Console *c, const CHAR *text, COORD position,
-                                     LPDWORD written) {
-    {
-        Call call(c, CallKind::single_cell);
-        if (c->screen.contains(position)) {
-            c->screen.put_char(position.X, position.Y, *text);
-            if (written)
-                *written = 1;
-            return TRUE;
-        }
+// A write of characters or of attributes: the value each cell takes, the buffer's single-cell
+// and run writes of it.
+template <typename T, void (ScreenBuffer::*put)(int, int, T),
+          DWORD (ScreenBuffer::*write_run)(COORD, const T *, DWORD)>
+struct CellWrite {
+    // The general path, out of line: the single-cell fast paths in front of it then need no
+    // stack frame.
+    WINCON_NOINLINE static BOOL general(HANDLE output, const T *values, DWORD length,
+                                        COORD position, LPDWORD written) {
+        return run_cells(
+            output, position, written,
+            [&](ScreenBuffer &s) { return (s.*write_run)(position, values, length); },
+            length == 1 ? CallKind::single_cell : CallKind::whole);
     }
-    return write_chars(kConsoleOutput, text, 1, position, written);
-}
 
-WINCON_NOINLINE BOOL put_shared_attr(Console *c, const WORD *attributes, COORD position,
-                                     LPDWORD written) {
-    {
-        Call call(c, CallKind::single_cell);
-        if (c->screen.contains(position)) {
-            c->screen.put_attr(position.X, position.Y, *attributes);
-            if (written)
-                *written = 1;
-            return TRUE;
+    // A single cell's write on a console a host thread shares: locked, as a single cell's
+    // call, without the general path's resolving and clipping (which still decides a
+    // position outside).
+    WINCON_NOINLINE static BOOL put_shared(Console *c, const T *value, COORD position,
+                                           LPDWORD written) {
+        {
+            Call call(c, CallKind::single_cell);
+            if (c->screen.contains(position)) {
+                (c->screen.*put)(position.X, position.Y, *value);
+                if (written)
+                    *written = 1;
+                return TRUE;
+            }
         }
+        return general(kConsoleOutput, value, 1, position, written);
     }
-    return write_attrs(kConsoleOutput, attributes, 1, position, written);
-}
+
+    // The hot path of the library: one cell at a time. Every way out is a tail call or a
+    // return, so that the unshared console's path needs no stack frame.
+    static BOOL write(HANDLE output, const T *values, DWORD length, COORD position,
+                      LPDWORD written) {
+        if (length == 1 && output == kConsoleOutput) {
+            Console *c = current;
+            if (c && !c->shared && c->screen.contains(position)) {
+                (c->screen.*put)(position.X, position.Y, *values);
+                if (written)
+                    *written = 1;
+                return TRUE;
+            }
+            if (c && c->shared)
+                return put_shared(c, values, position, written);
+        }
+        return general(output, values, length, position, written);
+    }
+};
+
+using CharWrite = CellWrite<CHAR, &ScreenBuffer::put_char, &ScreenBuffer::write_chars>;
+using AttrWrite = CellWrite<WORD, &ScreenBuffer::put_attr, &ScreenBuffer::write_attrs>;
 
 } // namespace
 
 BOOL WriteConsoleOutputCharacterA(HANDLE output, const CHAR *text, DWORD length, COORD position,
                                   LPDWORD written) {
-    // The hot path of the library: one cell at a time. Every way out is a tail call or a
-    // return, so that the unshared console's path needs no stack frame.
-    if (length == 1 && output == kConsoleOutput) {
-        Console *c = current;
-        if (c && !c->shared && c->screen.contains(position)) {
-            c->screen.put_char(position.X, position.Y, *text);
-            if (written)
-                *written = 1;
-            return TRUE;
-        }
-        if (c && c->shared)
-            return put_shared_char(c, text, position, written);
-    }
-    return write_chars(output, text, length, position, written);
+    return CharWrite::write(output, text, length, position, written);
 }
 
 BOOL WriteConsoleOutputAttribute(HANDLE output, const WORD *attributes, DWORD length,
                                  COORD position, LPDWORD written) {
-    if (length == 1 && output == kConsoleOutput) {
-        Console *c = current;
-        if (c && !c->shared && c->screen.contains(position)) {
-            c->screen.put_attr(position.X, position.Y, *attributes);
-            if (written)
-                *written = 1;
-            return TRUE;
-        }
-        if (c && c->shared)
-            return put_shared_attr(c, attributes, position, written);
-    }
-    return write_attrs(output, attributes, length, position, written);
+    return AttrWrite::write(output, attributes, length, position, written);
 }
 
 BOOL ReadConsoleOutputCharacterA(HANDLE output, CHAR *text, DWORD length, COORD position,
