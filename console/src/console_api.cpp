@@ -387,46 +387,45 @@ bool clip_copy(const ScreenBuffer &s, COORD size, COORD &origin, SMALL_RECT &reg
     return true;
 }
 
+// The shape of both rectangle copies: resolve, lock, clip, then each cell of the region with
+// its cell of the caller's array.
+template <typename CallerCell, typename Copy>
+BOOL copy_region(HANDLE output, CallerCell *cells, COORD size, COORD origin, SMALL_RECT *region,
+                 Copy copy) {
+    Console *c = console_for(output, false);
+    if (!c)
+        return FALSE;
+    if (!cells || !region)
+        return fail(ERROR_INVALID_PARAMETER);
+    Call call(c, CallKind::quick);
+    if (!clip_copy(c->screen, size, origin, *region))
+        return TRUE;
+    for (int y = region->Top; y <= region->Bottom; ++y)
+        for (int x = region->Left; x <= region->Right; ++x)
+            copy(c->screen, x, y,
+                 cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left]);
+    return TRUE;
+}
+
 } // namespace
 
 BOOL ReadConsoleOutputA(HANDLE output, CHAR_INFO *cells, COORD size, COORD origin,
                         SMALL_RECT *region) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    if (!cells || !region)
-        return fail(ERROR_INVALID_PARAMETER);
-    Call call(c, CallKind::quick);
-    if (!clip_copy(c->screen, size, origin, *region))
-        return TRUE;
-    for (int y = region->Top; y <= region->Bottom; ++y)
-        for (int x = region->Left; x <= region->Right; ++x) {
-            const Cell &cell = c->screen.at(x, y);
-            CHAR_INFO &out = cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
-            out.Char.UnicodeChar = 0;
-            out.Char.AsciiChar = cell.ch;
-            out.Attributes = cell.attr;
-        }
-    return TRUE;
+    return copy_region(output, cells, size, origin, region,
+                       [](const ScreenBuffer &s, int x, int y, CHAR_INFO &out) {
+                           const Cell &cell = s.at(x, y);
+                           out.Char.UnicodeChar = 0;
+                           out.Char.AsciiChar = cell.ch;
+                           out.Attributes = cell.attr;
+                       });
 }
 
 BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COORD origin,
                          SMALL_RECT *region) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    if (!cells || !region)
-        return fail(ERROR_INVALID_PARAMETER);
-    Call call(c, CallKind::quick);
-    if (!clip_copy(c->screen, size, origin, *region))
-        return TRUE;
-    for (int y = region->Top; y <= region->Bottom; ++y)
-        for (int x = region->Left; x <= region->Right; ++x) {
-            const CHAR_INFO &in =
-                cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left];
-            c->screen.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
-        }
-    return TRUE;
+    return copy_region(output, cells, size, origin, region,
+                       [](ScreenBuffer &s, int x, int y, const CHAR_INFO &in) {
+                           s.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
+                       });
 }
 
 BOOL ScrollConsoleScreenBufferA(HANDLE output, const SMALL_RECT *scroll, const SMALL_RECT *clip,
