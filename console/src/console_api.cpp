@@ -177,62 +177,63 @@ BOOL SetStdHandle(DWORD which, HANDLE handle) {
     return TRUE;
 }
 
-BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO *info) {
+namespace {
+
+// The shape of a quick call on the output console: resolve, refuse missing or bad arguments
+// (args_ok false), lock, act.
+template <typename Act> BOOL on_output(HANDLE output, bool args_ok, Act act) {
     Console *c = console_for(output, false);
     if (!c)
         return FALSE;
-    if (!info)
+    if (!args_ok)
         return fail(ERROR_INVALID_PARAMETER);
     Call call(c, CallKind::quick);
-    info->dwSize = {static_cast<SHORT>(c->screen.width()), static_cast<SHORT>(c->screen.height())};
-    info->dwCursorPosition = c->cursor;
-    info->wAttributes = c->attributes;
-    info->srWindow = c->window;
-    info->dwMaximumWindowSize = info->dwSize;
-    return TRUE;
+    return act(*c);
+}
+
+} // namespace
+
+BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO *info) {
+    return on_output(output, info != nullptr, [&](Console &c) {
+        info->dwSize = {static_cast<SHORT>(c.screen.width()), static_cast<SHORT>(c.screen.height())};
+        info->dwCursorPosition = c.cursor;
+        info->wAttributes = c.attributes;
+        info->srWindow = c.window;
+        info->dwMaximumWindowSize = info->dwSize;
+        return TRUE;
+    });
 }
 
 BOOL SetConsoleCursorPosition(HANDLE output, COORD position) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    Call call(c, CallKind::quick);
-    if (!c->screen.contains(position))
-        return fail(ERROR_INVALID_PARAMETER);
-    c->place_cursor(position);
-    return TRUE;
+    return on_output(output, true, [&](Console &c) {
+        if (!c.screen.contains(position))
+            return fail(ERROR_INVALID_PARAMETER);
+        c.place_cursor(position);
+        return TRUE;
+    });
 }
 
 BOOL GetConsoleCursorInfo(HANDLE output, CONSOLE_CURSOR_INFO *info) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    if (!info)
-        return fail(ERROR_INVALID_PARAMETER);
-    Call call(c, CallKind::quick);
-    *info = c->cursor_info;
-    return TRUE;
+    return on_output(output, info != nullptr, [&](Console &c) {
+        *info = c.cursor_info;
+        return TRUE;
+    });
 }
 
 BOOL SetConsoleCursorInfo(HANDLE output, const CONSOLE_CURSOR_INFO *info) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    if (!info || info->dwSize < 1 || info->dwSize > 100)
-        return fail(ERROR_INVALID_PARAMETER);
-    Call call(c, CallKind::quick);
-    c->cursor_info = {info->dwSize, info->bVisible ? TRUE : FALSE};
-    c->cursor_changed = true;
-    return TRUE;
+    const bool valid = info && info->dwSize >= 1 && info->dwSize <= 100;
+    return on_output(output, valid, [&](Console &c) {
+        c.cursor_info = {info->dwSize, info->bVisible ? TRUE : FALSE};
+        c.cursor_changed = true;
+        return TRUE;
+    });
 }
 
 BOOL SetConsoleTextAttribute(HANDLE output, WORD attributes) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    Call call(c, CallKind::quick);
-    c->attributes = attributes;
-    return TRUE;
+    return on_output(output, true, [&](Console &c) {
+        c.attributes = attributes;
+        return TRUE;
+    });
 }
 
 namespace {
@@ -392,19 +393,15 @@ bool clip_copy(const ScreenBuffer &s, COORD size, COORD &origin, SMALL_RECT &reg
 template <typename CallerCell, typename Copy>
 BOOL copy_region(HANDLE output, CallerCell *cells, COORD size, COORD origin, SMALL_RECT *region,
                  Copy copy) {
-    Console *c = console_for(output, false);
-    if (!c)
-        return FALSE;
-    if (!cells || !region)
-        return fail(ERROR_INVALID_PARAMETER);
-    Call call(c, CallKind::quick);
-    if (!clip_copy(c->screen, size, origin, *region))
+    return on_output(output, cells && region, [&](Console &c) {
+        if (!clip_copy(c.screen, size, origin, *region))
+            return TRUE;
+        for (int y = region->Top; y <= region->Bottom; ++y)
+            for (int x = region->Left; x <= region->Right; ++x)
+                copy(c.screen, x, y,
+                     cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left]);
         return TRUE;
-    for (int y = region->Top; y <= region->Bottom; ++y)
-        for (int x = region->Left; x <= region->Right; ++x)
-            copy(c->screen, x, y,
-                 cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left]);
-    return TRUE;
+    });
 }
 
 } // namespace
