@@ -139,6 +139,50 @@ int write_block(const Block &b, const unsigned char *pairs) {
     return 1;
 }
 
+// Moves the block's cells so that its top-left cell goes to window position (destleft,
+// desttop): 1, or 0 when they cannot be moved (no memory, a failed read or write).
+int move_block(const Block &from, int destleft, int desttop) {
+    // Only the destination's part inside the buffer receives cells, so only the source cells
+    // that land there are read: the same cells as a copy of the whole rectangle, with scratch
+    // memory no larger than the buffer.
+    const long long dl = destleft, dt = desttop;
+    const Block to = console_block(dl, dt, dl + (from.right - from.left),
+                                   dt + (from.bottom - from.top));
+    SMALL_RECT region;
+    if (!part_in_buffer(to, region))
+        return 1;
+    const Block target = {region.Left, region.Top, region.Right, region.Bottom};
+    const long long dx = from.left - to.left, dy = from.top - to.top;
+    const Block source = {target.left + dx, target.top + dy, target.right + dx,
+                          target.bottom + dy};
+    const std::size_t bytes =
+        2 * static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(target.height());
+    // The whole source is read before anything is written, so source and destination may
+    // overlap.
+    std::unique_ptr<unsigned char[]> pairs(new (std::nothrow) unsigned char[bytes]);
+    if (!pairs)
+        return 0;
+    if (read_block(source, bytes, pairs.get()) < 0 || write_block(target, pairs.get()) < 0)
+        return 0;
+    return 1;
+}
+
+// The shape of the three block calls: the library started, the block in buffer positions,
+// 1 for an empty one, `refused` for one that cannot be copied (or a missing array), else what
+// `copy` makes of the block and its size in bytes.
+template <typename Copy>
+int on_block(int left, int top, int right, int bottom, bool array_given, int refused, Copy copy) {
+    conio_init();
+    const Block b = console_block(left, top, right, bottom);
+    std::size_t bytes = 0;
+    const Shape shape = shape_of(b, bytes);
+    if (shape == Shape::empty)
+        return 1;
+    if (shape == Shape::refused || !array_given)
+        return refused;
+    return copy(b, bytes);
+}
+
 } // namespace
 
 } // namespace conio
@@ -155,60 +199,23 @@ using namespace conio;
 extern "C" {
 
 int CONIO_GETTEXT_LINK_NAME(int left, int top, int right, int bottom, void *dest) {
-    conio_init();
-    const Block b = console_block(left, top, right, bottom);
-    std::size_t bytes = 0;
-    const Shape shape = shape_of(b, bytes);
-    if (shape == Shape::empty)
-        return 1;
-    if (shape == Shape::refused || dest == nullptr)
-        return -1;
-    return read_block(b, bytes, static_cast<unsigned char *>(dest));
+    return on_block(left, top, right, bottom, dest != nullptr, -1,
+                    [&](const Block &b, std::size_t bytes) {
+                        return read_block(b, bytes, static_cast<unsigned char *>(dest));
+                    });
 }
 
 int puttext(int left, int top, int right, int bottom, const void *source) {
-    conio_init();
-    const Block b = console_block(left, top, right, bottom);
-    std::size_t bytes = 0;
-    const Shape shape = shape_of(b, bytes);
-    if (shape == Shape::empty)
-        return 1;
-    if (shape == Shape::refused || source == nullptr)
-        return -1;
-    return write_block(b, static_cast<const unsigned char *>(source));
+    return on_block(left, top, right, bottom, source != nullptr, -1,
+                    [&](const Block &b, std::size_t) {
+                        return write_block(b, static_cast<const unsigned char *>(source));
+                    });
 }
 
 int movetext(int left, int top, int right, int bottom, int destleft, int desttop) {
-    conio_init();
-    const Block from = console_block(left, top, right, bottom);
-    std::size_t bytes = 0;
-    const Shape shape = shape_of(from, bytes);
-    if (shape == Shape::empty)
-        return 1;
-    if (shape == Shape::refused)
-        return 0;
-    // Only the destination's part inside the buffer receives cells, so only the source cells
-    // that land there are read: the same cells as a copy of the whole rectangle, with scratch
-    // memory no larger than the buffer.
-    const long long dl = destleft, dt = desttop;
-    const Block to = console_block(dl, dt, dl + (right - static_cast<long long>(left)),
-                                   dt + (bottom - static_cast<long long>(top)));
-    SMALL_RECT region;
-    if (!part_in_buffer(to, region))
-        return 1;
-    const Block target = {region.Left, region.Top, region.Right, region.Bottom};
-    const long long dx = from.left - to.left, dy = from.top - to.top;
-    const Block source = {target.left + dx, target.top + dy, target.right + dx,
-                          target.bottom + dy};
-    bytes = 2 * static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(target.height());
-    // The whole source is read before anything is written, so source and destination may
-    // overlap.
-    std::unique_ptr<unsigned char[]> pairs(new (std::nothrow) unsigned char[bytes]);
-    if (!pairs)
-        return 0;
-    if (read_block(source, bytes, pairs.get()) < 0 || write_block(target, pairs.get()) < 0)
-        return 0;
-    return 1;
+    return on_block(left, top, right, bottom, true, 0,
+                    [&](const Block &from, std::size_t) { return move_block(from, destleft, desttop); });
 }
 
 } // extern "C"
+
