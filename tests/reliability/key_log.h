@@ -5,7 +5,7 @@
 
 #include <conio.h>
 
-#include "../e2e/probe_log.h"
+#include "probe_log.h"
 
 namespace probe {
 

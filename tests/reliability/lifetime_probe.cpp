@@ -20,7 +20,7 @@
 
 #include <conio.h>
 
-#include "../e2e/probe_log.h"
+#include "probe_log.h"
 #include "key_log.h"
 
 #include <atomic>

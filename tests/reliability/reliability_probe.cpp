@@ -15,7 +15,7 @@
 
 #include <conio.h>
 
-#include "../e2e/probe_log.h"
+#include "probe_log.h"
 
 #include <csignal>
 #include <cstdio>
