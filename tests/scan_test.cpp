@@ -60,7 +60,7 @@ template <typename Input> int scan(Input &in, const char *format, ...) {
 std::string scanset_members() {
     std::string members;
     for (int ch = 0x20; ch < 0x7F; ++ch)
-        if (!(conio::_scan_class[ch] & conio::SCAN_SET_END))
+        if (!(conio::_scan_class[ch] & conio::kScanSetEnd))
             members += static_cast<char>(ch);
     return members;
 }

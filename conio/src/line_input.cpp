@@ -7,8 +7,8 @@
 #include "library_state.h"
 
 namespace {
-constexpr int backspace = 8;
-constexpr int enter = 13;
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
 } // namespace
 
 namespace conio {
@@ -27,15 +27,15 @@ char *read_line(char *buffer, key_form form) {
     unsigned n = 0;
     int code = 0;
     // A failed read ends the line as Enter does: the input has nothing more to give.
-    while (read_key(code, form) && code != enter) {
+    while (read_key(code, form) && code != kEnter) {
         int second = 0;
         if (take_extended_key(code, form, second)) {
             // One key: the left arrow rubs out, any other extended key is passed over.
             if (second != left_arrow_code(form))
                 continue;
-            code = backspace;
+            code = kBackspace;
         }
-        if (code == backspace) {
+        if (code == kBackspace) {
             if (n > 0 && wherex() > start) {
                 cputs("\b \b");
                 text[--n] = '\0';

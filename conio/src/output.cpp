@@ -32,7 +32,7 @@ void write_cell(int X, int Y, char c, int attribute) {
 
 void bell() { MessageBeep(MB_ICONEXCLAMATION); }
 
-constexpr char BEL = 7, BS = 8, LF = 10, CR = 13;
+constexpr char kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
 
 } // namespace
 
@@ -44,13 +44,13 @@ void scroll_window_up(int attribute) {
 void putch_at(int *X, int *Y, int attribute, char c) {
     const text_info &s = state;
     switch (c) {
-    case LF:
+    case kLineFeed:
         ++*Y;
         break;
-    case CR:
+    case kCarriageReturn:
         *X = s.winleft - 1;
         break;
-    case BS:
+    case kBackspace:
         if (*X > s.winleft - 1) {
             --*X;
         } else if (*Y > s.wintop - 1) {
@@ -58,7 +58,7 @@ void putch_at(int *X, int *Y, int attribute, char c) {
             *X = s.winleft - 1;
         }
         break;
-    case BEL:
+    case kBell:
         bell();
         break;
     default:
@@ -83,10 +83,10 @@ int cputs_at(int X, int Y, int attribute, const char *s) {
     const text_info &st = state;
     for (; *s != '\0'; ++s) {
         switch (*s) {
-        case BEL:
+        case kBell:
             bell();
             break;
-        case BS:
+        case kBackspace:
             if (X > st.winleft - 1) {
                 --X;
             } else if (Y > st.wintop - 1) {
@@ -94,10 +94,10 @@ int cputs_at(int X, int Y, int attribute, const char *s) {
                 --Y;
             }
             break;
-        case LF:
+        case kLineFeed:
             ++Y;
             break;
-        case CR:
+        case kCarriageReturn:
             X = st.winleft - 1;
             break;
         default:

@@ -23,11 +23,11 @@ using scan_unget_fn = int (*)(int ch, void *arg);
 
 // _scan_class bits: whitespace (codes 9 to 13 and 32, for good), and "ends a '[' field", which
 // every scanset rewrites for all 256 codes.
-constexpr unsigned char SCAN_SPACE = 0x01;
-constexpr unsigned char SCAN_SET_END = 0x02;
+constexpr unsigned char kScanSpace = 0x01;
+constexpr unsigned char kScanSetEnd = 0x02;
 
 // The width a conversion gets when the format gives none (or 0); an ordinary width otherwise.
-constexpr int SCAN_WIDTH_NONE = 30000;
+constexpr int kScanWidthNone = 30000;
 
 // Characters consumed by the current scan: up by one per character read, down by one per push-back.
 extern int _scan_count;
@@ -57,9 +57,9 @@ struct scan_input {
     }
 };
 
-inline bool scan_is_space(int ch) { return ch >= 0 && (_scan_class[ch] & SCAN_SPACE) != 0; }
+inline bool scan_is_space(int ch) { return ch >= 0 && (_scan_class[ch] & kScanSpace) != 0; }
 
-// Reads the scanset that follows a '[' in the format into the SCAN_SET_END bits. Returns the
+// Reads the scanset that follows a '[' in the format into the kScanSetEnd bits. Returns the
 // position after the closing ']', or that of the terminating zero when the set is not closed.
 const char *_scan_charset(const char *p);
 

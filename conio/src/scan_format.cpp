@@ -24,7 +24,7 @@ namespace {
 constexpr std::array<unsigned char, 256> initial_class() {
     std::array<unsigned char, 256> classes{};
     for (int ch : {9, 10, 11, 12, 13, 32})
-        classes[ch] = SCAN_SPACE;
+        classes[ch] = kScanSpace;
     return classes;
 }
 
@@ -52,14 +52,14 @@ constexpr modifier_store j_modifier{sizeof(std::intmax_t), 8, scan_real::as_long
 constexpr modifier_store z_modifier{sizeof(std::size_t), sizeof(std::size_t), scan_real::as_double};
 constexpr modifier_store t_modifier{sizeof(std::ptrdiff_t), sizeof(std::ptrdiff_t),
                                     scan_real::as_float};
-constexpr std::size_t pointer_bytes = sizeof(void *);
+constexpr std::size_t kPointerBytes = sizeof(void *);
 
 constexpr bool storable(std::size_t bytes) {
     return bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8;
 }
 static_assert(storable(sizeof(int)) && storable(sizeof(long)) && storable(sizeof(std::intmax_t)) &&
                   storable(sizeof(std::size_t)) && storable(sizeof(std::ptrdiff_t)) &&
-                  storable(pointer_bytes),
+                  storable(kPointerBytes),
               "every integer a modifier names is stored as 1, 2, 4 or 8 bytes");
 
 // Reads the size modifier at f, leaving f on the conversion letter; null without one.
@@ -92,7 +92,7 @@ scan_store store_of(const modifier_store *modifier, int letter) {
     if (letter == 'D' || letter == 'I' || letter == 'O' || letter == 'U')
         return {m.dos_long_bytes, m.real};
     if ((letter == 'p' || letter == 'P') && !modifier)
-        return {pointer_bytes, m.real};
+        return {kPointerBytes, m.real};
     return {m.integer_bytes, m.real};
 }
 
@@ -151,7 +151,7 @@ extern "C" int _scan_format(const char *format, void *arg, int (*get)(void *arg)
         for (; *f >= '0' && *f <= '9'; ++f)
             width = width > (INT_MAX - 9) / 10 ? INT_MAX : width * 10 + (*f - '0');
         if (width == 0)
-            width = SCAN_WIDTH_NONE;
+            width = kScanWidthNone;
 
         const modifier_store *modifier = read_modifier(f);
         int letter;

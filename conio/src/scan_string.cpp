@@ -1,6 +1,6 @@
 // The character, string and scanset conversions, and the reading of a scanset out of the format.
 //
-// A scanset lives in the SCAN_SET_END bit of _scan_class: set on a character that ends a '['
+// A scanset lives in the kScanSetEnd bit of _scan_class: set on a character that ends a '['
 // field. It stays as the last scanset left it until the next one rewrites all 256 codes.
 #include "scan.h"
 
@@ -12,10 +12,10 @@ const char *_scan_charset(const char *p) {
         ++p;
     // A normal set ends the field on every character until it is listed; a negated set on none.
     for (unsigned char &c : _scan_class)
-        c = negated ? c & ~SCAN_SET_END : c | SCAN_SET_END;
+        c = negated ? c & ~kScanSetEnd : c | kScanSetEnd;
     auto mark = [negated](unsigned char ch) {
         unsigned char &c = _scan_class[ch];
-        c = negated ? c | SCAN_SET_END : c & ~SCAN_SET_END;
+        c = negated ? c | kScanSetEnd : c & ~kScanSetEnd;
     };
 
     // A leading ']' or '-' is a member, not the end of the set or a range.
@@ -44,7 +44,7 @@ const char *_scan_charset(const char *p) {
 
 int _scan_string(char *dest, int letter, int width, const scan_input &in, int *eof) {
     *eof = 0;
-    if (letter == 'c' && width == SCAN_WIDTH_NONE)
+    if (letter == 'c' && width == kScanWidthNone)
         width = 1;
 
     int ch = in.read();
@@ -56,7 +56,7 @@ int _scan_string(char *dest, int letter, int width, const scan_input &in, int *e
         if (letter == 's')
             return scan_is_space(c);
         if (letter == '[')
-            return (_scan_class[c] & SCAN_SET_END) != 0;
+            return (_scan_class[c] & kScanSetEnd) != 0;
         return false;
     };
 

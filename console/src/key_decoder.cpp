@@ -19,7 +19,7 @@ namespace wincon {
 
 namespace {
 
-constexpr unsigned char ESC = 0x1B;
+constexpr unsigned char kEsc = 0x1B;
 
 using us_keyboard::digit_key;
 using us_keyboard::Key;
@@ -64,8 +64,8 @@ Stroke control_stroke(unsigned char b, unsigned char erase) {
     case 0x0A:
     case 0x0D:
         return {key_enter, 0x0D};
-    case ESC:
-        return {key_escape, ESC};
+    case kEsc:
+        return {key_escape, kEsc};
     case 0x1C:
         return {{0xDC, 0x2B}, b, ctrl};
     case 0x1D:
@@ -191,10 +191,10 @@ std::optional<Stroke> keypad_stroke(unsigned char final_byte) {
     }
 }
 
-constexpr unsigned char paste_end[] = {ESC, '[', '2', '0', '1', '~'};
-constexpr int paste_end_length = sizeof paste_end;
+constexpr unsigned char kPasteEnd[] = {kEsc, '[', '2', '0', '1', '~'};
+constexpr int kPasteEndLength = sizeof kPasteEnd;
 // Longer control sequences are no key and no reply of ours: dropped at their final byte.
-constexpr unsigned max_sequence_length = 64;
+constexpr unsigned kMaxSequenceLength = 64;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return b > std::numeric_limits<std::uint64_t>::max() - a
@@ -245,7 +245,7 @@ void KeyDecoder::give_up(std::vector<INPUT_RECORD> &out) {
     if (in_paste_) {
         // A paste whose end marker never came: what arrived stays typed, the paste is over.
         for (int i = 1; i < paste_end_matched_; ++i)
-            paste_text(paste_end[i], out);
+            paste_text(kPasteEnd[i], out);
         if (mode_ == Mode::utf8)
             append_stroke(Stroke{{0, 0}, '?'}, out);
         in_paste_ = false;
@@ -255,18 +255,18 @@ void KeyDecoder::give_up(std::vector<INPUT_RECORD> &out) {
     }
     switch (mode_) {
     case Mode::escape:
-        append_stroke(char_stroke(ESC, options_.erase), out);
+        append_stroke(char_stroke(kEsc, options_.erase), out);
         break;
     case Mode::escape_escape:
-        append_stroke(char_stroke(ESC, options_.erase), out);
-        append_stroke(char_stroke(ESC, options_.erase), out);
+        append_stroke(char_stroke(kEsc, options_.erase), out);
+        append_stroke(char_stroke(kEsc, options_.erase), out);
         break;
     case Mode::csi:
     case Mode::ss3:
     case Mode::string:
         if (sequence_length_ == 0) { // Alt with the introducer's own key
             if (alt_)
-                append_stroke(char_stroke(ESC, options_.erase), out);
+                append_stroke(char_stroke(kEsc, options_.erase), out);
             Stroke s = ascii_stroke(introducer_);
             s.modifiers |= alt;
             append_stroke(s, out);
@@ -299,7 +299,7 @@ void KeyDecoder::process(unsigned char b, std::vector<INPUT_RECORD> &out) {
             alt_ = true;
             start_sequence(b == '[' ? Mode::csi : Mode::ss3, b);
         } else {
-            append_stroke(char_stroke(ESC, options_.erase), out);
+            append_stroke(char_stroke(kEsc, options_.erase), out);
             mode_ = Mode::escape;
             escape_byte(b, out);
         }
@@ -328,7 +328,7 @@ void KeyDecoder::process(unsigned char b, std::vector<INPUT_RECORD> &out) {
             mode_ = Mode::ground;
         } else if (b == 0x18 || b == 0x1A) { // CAN and SUB cancel
             mode_ = Mode::ground;
-        } else if (b == ESC) {
+        } else if (b == kEsc) {
             mode_ = Mode::string_escape;
         } else {
             string_byte(b);
@@ -354,7 +354,7 @@ void KeyDecoder::process(unsigned char b, std::vector<INPUT_RECORD> &out) {
 }
 
 void KeyDecoder::ground_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
-    if (b == ESC) {
+    if (b == kEsc) {
         mode_ = Mode::escape;
         return;
     }
@@ -409,7 +409,7 @@ void KeyDecoder::escape_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
     case ']': case 'P': case 'X': case '^': case '_': // OSC, DCS, SOS, PM, APC
         start_sequence(Mode::string, b);
         break;
-    case ESC:
+    case kEsc:
         mode_ = Mode::escape_escape;
         break;
     default: // Alt with the key
@@ -444,17 +444,17 @@ void KeyDecoder::csi_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
         mode_ = Mode::csi_linux;
         return;
     }
-    sequence_length_ = std::min(sequence_length_ + 1, max_sequence_length + 1);
+    sequence_length_ = std::min(sequence_length_ + 1, kMaxSequenceLength + 1);
     if (b >= '0' && b <= ';') {
         if (intermediate_)
             malformed_ = true;
         if (param_count_ == 0)
             param_count_ = 1;
         if (b == ';') {
-            param_count_ = std::min(param_count_ + 1, max_params + 1);
+            param_count_ = std::min(param_count_ + 1, kMaxParams + 1);
         } else if (b == ':') { // sub-parameters: no key or reply of ours has them
             malformed_ = true;
-        } else if (param_count_ <= max_params) {
+        } else if (param_count_ <= kMaxParams) {
             std::uint32_t &p = params_[param_count_ - 1];
             p = std::min<std::uint32_t>(p * 10 + (b - '0'), 0xFFFF);
         }
@@ -484,7 +484,7 @@ void KeyDecoder::csi_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
 }
 
 void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD> &out) {
-    if (malformed_ || sequence_length_ > max_sequence_length)
+    if (malformed_ || sequence_length_ > kMaxSequenceLength)
         return;
     const std::uint32_t p0 = params_[0], p1 = params_[1];
     if (private_marker_ == '?' || private_marker_ == '>') {
@@ -507,7 +507,7 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
         }
         return;
     }
-    if (private_marker_ || intermediate_ || param_count_ > max_params)
+    if (private_marker_ || intermediate_ || param_count_ > kMaxParams)
         return;
     const unsigned alt_mod = alt_ ? alt : 0u;
 
@@ -563,14 +563,14 @@ void KeyDecoder::ss3_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
         cut_short(b, out);
         return;
     }
-    sequence_length_ = std::min(sequence_length_ + 1, max_sequence_length + 1);
+    sequence_length_ = std::min(sequence_length_ + 1, kMaxSequenceLength + 1);
     if (b >= '0' && b <= '9') { // older terminals put the modifier here: SS3 m P
         params_[0] = std::min<std::uint32_t>(params_[0] * 10 + (b - '0'), 0xFFFF);
         return;
     }
     mode_ = Mode::ground;
     std::optional<unsigned> mods = xterm_modifiers(params_[0]);
-    if (mods && sequence_length_ <= max_sequence_length) {
+    if (mods && sequence_length_ <= kMaxSequenceLength) {
         *mods |= alt_ ? alt : 0u;
         if (const Key *key = letter_key(b))
             append_stroke(Stroke{*key, 0, *mods}, out);
@@ -605,8 +605,8 @@ void KeyDecoder::utf8_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
 
 void KeyDecoder::paste_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
     if (paste_end_matched_ > 0) {
-        if (b == paste_end[paste_end_matched_]) {
-            if (++paste_end_matched_ == paste_end_length) {
+        if (b == kPasteEnd[paste_end_matched_]) {
+            if (++paste_end_matched_ == kPasteEndLength) {
                 in_paste_ = false;
                 paste_end_matched_ = 0;
             }
@@ -616,9 +616,9 @@ void KeyDecoder::paste_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
         int matched = paste_end_matched_;
         paste_end_matched_ = 0;
         for (int i = 1; i < matched; ++i)
-            paste_text(paste_end[i], out);
+            paste_text(kPasteEnd[i], out);
     }
-    if (b == ESC) {
+    if (b == kEsc) {
         // Perhaps the end marker. An Esc inside pasted text is not typed: it would act as the
         // Esc key on what the paste was meant to fill in.
         if (mode_ == Mode::utf8) {
@@ -648,7 +648,7 @@ void KeyDecoder::paste_text(unsigned char b, std::vector<INPUT_RECORD> &out) {
 void KeyDecoder::string_byte(unsigned char b) {
     if (sequence_length_ < sizeof string_head_)
         string_head_[sequence_length_] = b;
-    sequence_length_ = std::min(sequence_length_ + 1, max_sequence_length + 1);
+    sequence_length_ = std::min(sequence_length_ + 1, kMaxSequenceLength + 1);
     string_last_ = b;
 }
 

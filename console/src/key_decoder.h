@@ -83,7 +83,7 @@ private:
         utf8,          // inside a multi-byte UTF-8 character
         mouse,         // the three raw bytes of a legacy mouse report
     };
-    static constexpr int max_params = 4;
+    static constexpr int kMaxParams = 4;
 
     void process(unsigned char byte, std::vector<INPUT_RECORD> &out);
     void ground_byte(unsigned char byte, std::vector<INPUT_RECORD> &out);
@@ -110,7 +110,7 @@ private:
     // followed (saturating), its numeric parameters, private marker and intermediate byte.
     unsigned char introducer_ = 0;
     unsigned sequence_length_ = 0;
-    std::uint32_t params_[max_params] = {};
+    std::uint32_t params_[kMaxParams] = {};
     int param_count_ = 0;
     unsigned char private_marker_ = 0;
     unsigned char intermediate_ = 0;
