@@ -59,7 +59,7 @@ INPUT_RECORD key_record(bool down, const Keystroke &k) {
     return wincon::us_keyboard::key_record(down, {k.vk, 0}, k.ch, k.state);
 }
 
-using wincon::us_keyboard::shifted_digits;
+using wincon::us_keyboard::kShiftedDigits;
 
 char ch(int c) { return static_cast<char>(static_cast<unsigned char>(c)); }
 // The virtual-key code of a named key, a letter or a digit.
@@ -114,7 +114,7 @@ bool character_for(int key, int modifiers, char &out) {
         return true;
     }
     if (key >= '0' && key <= '9') {
-        out = ctrl ? 0 : shift ? shifted_digits[key - '0'] : ch(key);
+        out = ctrl ? 0 : shift ? kShiftedDigits[key - '0'] : ch(key);
         return true;
     }
     switch (key) {
@@ -147,9 +147,9 @@ struct Modifier {
 };
 // The order in which their key-downs are queued; key-ups go the other way.
 constexpr Modifier kModifiers[] = {
-    {CONIO_MOD_CTRL, CONIO_KEY_CTRL, wincon::us_keyboard::ctrl},
-    {CONIO_MOD_ALT, CONIO_KEY_ALT, wincon::us_keyboard::alt},
-    {CONIO_MOD_SHIFT, CONIO_KEY_SHIFT, wincon::us_keyboard::shift},
+    {CONIO_MOD_CTRL, CONIO_KEY_CTRL, wincon::us_keyboard::kCtrl},
+    {CONIO_MOD_ALT, CONIO_KEY_ALT, wincon::us_keyboard::kAlt},
+    {CONIO_MOD_SHIFT, CONIO_KEY_SHIFT, wincon::us_keyboard::kShift},
 };
 constexpr wincon::us_keyboard::Modifier kModifierOrder[] = {
     kModifiers[0].held, kModifiers[1].held, kModifiers[2].held};

@@ -44,20 +44,20 @@ struct Modifier {
     DWORD flag;
 };
 
-inline constexpr Modifier shift{{0x10, 0x2A}, SHIFT_PRESSED};
-inline constexpr Modifier ctrl{{0x11, 0x1D}, LEFT_CTRL_PRESSED};
-inline constexpr Modifier alt{{0x12, 0x38}, LEFT_ALT_PRESSED};
+inline constexpr Modifier kShift{{0x10, 0x2A}, SHIFT_PRESSED};
+inline constexpr Modifier kCtrl{{0x11, 0x1D}, LEFT_CTRL_PRESSED};
+inline constexpr Modifier kAlt{{0x12, 0x38}, LEFT_ALT_PRESSED};
 
 // The flag a modifier key adds to the control-key state; 0 for any other key.
 inline constexpr DWORD modifier_flag(WORD vk) {
-    for (const Modifier &m : {shift, ctrl, alt})
+    for (const Modifier &m : {kShift, kCtrl, kAlt})
         if (m.key.vk == vk)
             return m.flag;
     return 0;
 }
 
 // Scan codes of the letters a-z.
-inline constexpr unsigned char letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+inline constexpr unsigned char kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
                                                   0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
                                                   0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
                                                   0x2F, 0x11, 0x2D, 0x15, 0x2C};
@@ -67,7 +67,7 @@ inline constexpr Key digit_key(char d) {
     return {static_cast<WORD>(d), static_cast<WORD>(d == '0' ? 0x0B : d - '0' + 1)};
 }
 
-inline constexpr Key space_key{0x20, 0x39};
+inline constexpr Key kSpaceKey{0x20, 0x39};
 
 // A punctuation key: its unshifted and shifted characters, and the key.
 struct PunctuationKey {
@@ -75,7 +75,7 @@ struct PunctuationKey {
     Key key;
 };
 
-inline constexpr PunctuationKey punctuation[] = {
+inline constexpr PunctuationKey kPunctuation[] = {
     {';', ':', {0xBA, 0x27}},  {'=', '+', {0xBB, 0x0D}}, {',', '<', {0xBC, 0x33}},
     {'-', '_', {0xBD, 0x0C}},  {'.', '>', {0xBE, 0x34}}, {'/', '?', {0xBF, 0x35}},
     {'`', '~', {0xC0, 0x29}},  {'[', '{', {0xDB, 0x1A}}, {'\\', '|', {0xDC, 0x2B}},
@@ -83,7 +83,7 @@ inline constexpr PunctuationKey punctuation[] = {
 };
 
 // What Shift makes of the digits 0 to 9.
-inline constexpr char shifted_digits[] = ")!@#$%^&*(";
+inline constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 
 // The key that types a printable ASCII character, and whether Shift is held for it.
 struct Typed {
@@ -94,17 +94,17 @@ struct Typed {
 // The key that types c, if a key does (letters, digits, space, punctuation).
 inline constexpr std::optional<Typed> key_for(char c) {
     if (c >= 'a' && c <= 'z')
-        return Typed{{static_cast<WORD>(c - 'a' + 'A'), letter_scan[c - 'a']}, false};
+        return Typed{{static_cast<WORD>(c - 'a' + 'A'), kLetterScan[c - 'a']}, false};
     if (c >= 'A' && c <= 'Z')
-        return Typed{{static_cast<WORD>(c), letter_scan[c - 'A']}, true};
+        return Typed{{static_cast<WORD>(c), kLetterScan[c - 'A']}, true};
     if (c >= '0' && c <= '9')
         return Typed{digit_key(c), false};
     if (c == ' ')
-        return Typed{space_key, false};
+        return Typed{kSpaceKey, false};
     for (int d = 0; d < 10; ++d)
-        if (shifted_digits[d] == c)
+        if (kShiftedDigits[d] == c)
             return Typed{digit_key(static_cast<char>('0' + d)), true};
-    for (const PunctuationKey &p : punctuation) {
+    for (const PunctuationKey &p : kPunctuation) {
         if (p.plain == c)
             return Typed{p.key, false};
         if (p.shifted == c)

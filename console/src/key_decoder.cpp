@@ -23,17 +23,17 @@ constexpr unsigned char kEsc = 0x1B;
 
 using us_keyboard::digit_key;
 using us_keyboard::Key;
-using us_keyboard::letter_scan;
+using us_keyboard::kLetterScan;
 
 // Modifiers of a keystroke: their control-key state flags.
-constexpr unsigned shift = SHIFT_PRESSED, ctrl = LEFT_CTRL_PRESSED, alt = LEFT_ALT_PRESSED;
+constexpr unsigned kShift = SHIFT_PRESSED, kCtrl = LEFT_CTRL_PRESSED, kAlt = LEFT_ALT_PRESSED;
 
-constexpr Key key_up{0x26, 0x48, true}, key_down{0x28, 0x50, true}, key_right{0x27, 0x4D, true},
-    key_left{0x25, 0x4B, true}, key_home{0x24, 0x47, true}, key_end{0x23, 0x4F, true},
-    key_insert{0x2D, 0x52, true}, key_delete{0x2E, 0x53, true}, key_page_up{0x21, 0x49, true},
-    key_page_down{0x22, 0x51, true}, key_clear{0x0C, 0x4C};
-constexpr Key key_backspace{0x08, 0x0E}, key_tab{0x09, 0x0F}, key_enter{0x0D, 0x1C},
-    key_escape{0x1B, 0x01}, key_space = us_keyboard::space_key;
+constexpr Key kKeyUp{0x26, 0x48, true}, kKeyDown{0x28, 0x50, true}, kKeyRight{0x27, 0x4D, true},
+    kKeyLeft{0x25, 0x4B, true}, kKeyHome{0x24, 0x47, true}, kKeyEnd{0x23, 0x4F, true},
+    kKeyInsert{0x2D, 0x52, true}, kKeyDelete{0x2E, 0x53, true}, kKeyPageUp{0x21, 0x49, true},
+    kKeyPageDown{0x22, 0x51, true}, kKeyClear{0x0C, 0x4C};
+constexpr Key kKeyBackspace{0x08, 0x0E}, kKeyTab{0x09, 0x0F}, kKeyEnter{0x0D, 0x1C},
+    kKeyEscape{0x1B, 0x01}, kKeySpace = us_keyboard::kSpaceKey;
 
 constexpr Key function_key(int n) {
     return {static_cast<WORD>(0x6F + n), static_cast<WORD>(n <= 10 ? 0x3A + n : 0x4C + n)};
@@ -51,36 +51,36 @@ Stroke ascii_stroke(unsigned char c) {
     const std::optional<us_keyboard::Typed> typed = us_keyboard::key_for(static_cast<char>(c));
     if (!typed)
         return {{0, 0}, c};
-    return {typed->key, c, typed->shifted ? shift : 0u};
+    return {typed->key, c, typed->shifted ? kShift : 0u};
 }
 
 // The key a control byte (C0 or DEL) comes from, with the character Windows gives it.
 Stroke control_stroke(unsigned char b, unsigned char erase) {
     switch (b) {
     case 0x00:
-        return {key_space, ' ', ctrl};
+        return {kKeySpace, ' ', kCtrl};
     case 0x09:
-        return {key_tab, 0x09};
+        return {kKeyTab, 0x09};
     case 0x0A:
     case 0x0D:
-        return {key_enter, 0x0D};
+        return {kKeyEnter, 0x0D};
     case kEsc:
-        return {key_escape, kEsc};
+        return {kKeyEscape, kEsc};
     case 0x1C:
-        return {{0xDC, 0x2B}, b, ctrl};
+        return {{0xDC, 0x2B}, b, kCtrl};
     case 0x1D:
-        return {{0xDD, 0x1B}, b, ctrl};
+        return {{0xDD, 0x1B}, b, kCtrl};
     case 0x1E:
-        return {digit_key('6'), b, ctrl | shift};
+        return {digit_key('6'), b, kCtrl | kShift};
     case 0x1F:
-        return {{0xBD, 0x0C}, b, ctrl | shift};
+        return {{0xBD, 0x0C}, b, kCtrl | kShift};
     case 0x08:
     case 0x7F:
         if (b == erase)
-            return {key_backspace, 0x08};
-        return {key_backspace, 0x7F, ctrl};
+            return {kKeyBackspace, 0x08};
+        return {kKeyBackspace, 0x7F, kCtrl};
     default: // Ctrl+A .. Ctrl+Z
-        return {{static_cast<WORD>(b + 0x40), letter_scan[b - 1]}, b, ctrl};
+        return {{static_cast<WORD>(b + 0x40), kLetterScan[b - 1]}, b, kCtrl};
     }
 }
 
@@ -97,10 +97,10 @@ Stroke char_stroke(unsigned char b, unsigned char erase) {
 // Appends one keystroke with the modifier key-downs before it and key-ups after it.
 void append_stroke(const Stroke &s, std::vector<INPUT_RECORD> &out) {
     // Shift, Alt, Ctrl: the order in which Wine's console reports them from a terminal.
-    static constexpr us_keyboard::Modifier order[] = {us_keyboard::shift, us_keyboard::alt,
-                                                      us_keyboard::ctrl};
+    static constexpr us_keyboard::Modifier order[] = {us_keyboard::kShift, us_keyboard::kAlt,
+                                                      us_keyboard::kCtrl};
     // With Ctrl and Alt together the US layout types nothing (no AltGr characters).
-    unsigned char ch = (s.modifiers & ctrl) && (s.modifiers & alt) ? 0 : s.ch;
+    unsigned char ch = (s.modifiers & kCtrl) && (s.modifiers & kAlt) ? 0 : s.ch;
     us_keyboard::append_keystroke(out, s.key, static_cast<char>(ch), s.modifiers, order);
 }
 
@@ -113,11 +113,11 @@ std::optional<unsigned> xterm_modifiers(std::uint32_t m) {
         return std::nullopt;
     unsigned bits = m - 1, mods = 0;
     if (bits & 1)
-        mods |= shift;
+        mods |= kShift;
     if (bits & (2 | 8))
-        mods |= alt;
+        mods |= kAlt;
     if (bits & 4)
-        mods |= ctrl;
+        mods |= kCtrl;
     return mods;
 }
 
@@ -128,12 +128,12 @@ const Key *tilde_key(std::uint32_t n) {
                                 function_key(7),  function_key(8),  function_key(9),
                                 function_key(10), function_key(11), function_key(12)};
     switch (n) {
-    case 1: case 7: return &key_home;
-    case 2: return &key_insert;
-    case 3: return &key_delete;
-    case 4: case 8: return &key_end;
-    case 5: return &key_page_up;
-    case 6: return &key_page_down;
+    case 1: case 7: return &kKeyHome;
+    case 2: return &kKeyInsert;
+    case 3: return &kKeyDelete;
+    case 4: case 8: return &kKeyEnd;
+    case 5: return &kKeyPageUp;
+    case 6: return &kKeyPageDown;
     case 11: case 12: case 13: case 14: case 15: return &f[n - 11];
     case 17: case 18: case 19: case 20: case 21: return &f[n - 12];
     case 23: case 24: return &f[n - 13];
@@ -146,13 +146,13 @@ const Key *letter_key(unsigned char final_byte) {
     static constexpr Key f1 = function_key(1), f2 = function_key(2), f3 = function_key(3),
                          f4 = function_key(4);
     switch (final_byte) {
-    case 'A': return &key_up;
-    case 'B': return &key_down;
-    case 'C': return &key_right;
-    case 'D': return &key_left;
-    case 'H': return &key_home;
-    case 'F': return &key_end;
-    case 'E': return &key_clear;
+    case 'A': return &kKeyUp;
+    case 'B': return &kKeyDown;
+    case 'C': return &kKeyRight;
+    case 'D': return &kKeyLeft;
+    case 'H': return &kKeyHome;
+    case 'F': return &kKeyEnd;
+    case 'E': return &kKeyClear;
     case 'P': return &f1;
     case 'Q': return &f2;
     case 'R': return &f3;
@@ -164,10 +164,10 @@ const Key *letter_key(unsigned char final_byte) {
 // rxvt's modified cursor keys: CSI a-d with Shift, SS3 a-d with Ctrl.
 const Key *rxvt_arrow(unsigned char final_byte) {
     switch (final_byte) {
-    case 'a': return &key_up;
-    case 'b': return &key_down;
-    case 'c': return &key_right;
-    case 'd': return &key_left;
+    case 'a': return &kKeyUp;
+    case 'b': return &kKeyDown;
+    case 'c': return &kKeyRight;
+    case 'd': return &kKeyLeft;
     default: return nullptr;
     }
 }
@@ -268,12 +268,12 @@ void KeyDecoder::give_up(std::vector<INPUT_RECORD> &out) {
             if (alt_)
                 append_stroke(char_stroke(kEsc, options_.erase), out);
             Stroke s = ascii_stroke(introducer_);
-            s.modifiers |= alt;
+            s.modifiers |= kAlt;
             append_stroke(s, out);
         }
         break;
     case Mode::utf8: // a character that broke off
-        append_stroke(Stroke{{0, 0}, '?', alt_ ? alt : 0u}, out);
+        append_stroke(Stroke{{0, 0}, '?', alt_ ? kAlt : 0u}, out);
         break;
     default:
         break;
@@ -310,7 +310,7 @@ void KeyDecoder::process(unsigned char b, std::vector<INPUT_RECORD> &out) {
     case Mode::csi_linux:
         if (b >= 'A' && b <= 'E') {
             Stroke s{function_key(b - 'A' + 1)};
-            s.modifiers = alt_ ? alt : 0u;
+            s.modifiers = alt_ ? kAlt : 0u;
             append_stroke(s, out);
         } else if (b < 0x20 || b >= 0x7F) {
             cut_short(b, out);
@@ -386,14 +386,14 @@ void KeyDecoder::ground_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
             return;
         }
         b = '?';
-        Stroke s{{0, 0}, b, alt_ ? alt : 0u};
+        Stroke s{{0, 0}, b, alt_ ? kAlt : 0u};
         append_stroke(s, out);
         alt_ = false;
         return;
     }
     Stroke s = char_stroke(b, options_.erase);
     if (alt_)
-        s.modifiers |= alt;
+        s.modifiers |= kAlt;
     append_stroke(s, out);
     alt_ = false;
 }
@@ -509,7 +509,7 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
     }
     if (private_marker_ || intermediate_ || param_count_ > kMaxParams)
         return;
-    const unsigned alt_mod = alt_ ? alt : 0u;
+    const unsigned alt_mod = alt_ ? kAlt : 0u;
 
     if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
         if (final_byte == '~' && p0 == 200 && param_count_ == 1) {
@@ -525,7 +525,7 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
         if (final_byte == '~')
             mods = param_count_ <= 2 ? xterm_modifiers(p1) : std::nullopt;
         else if (param_count_ == 1) // rxvt: $ Shift, ^ Ctrl, @ Ctrl+Shift
-            mods = final_byte == '$' ? shift : final_byte == '^' ? ctrl : ctrl | shift;
+            mods = final_byte == '$' ? kShift : final_byte == '^' ? kCtrl : kCtrl | kShift;
         if (mods)
             append_stroke(Stroke{*key, 0, *mods | alt_mod}, out);
         return;
@@ -543,7 +543,7 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
         if (!mods)
             return;
         if (final_byte == 'Z')
-            append_stroke(Stroke{key_tab, 0x09, *mods | shift | alt_mod}, out);
+            append_stroke(Stroke{kKeyTab, 0x09, *mods | kShift | alt_mod}, out);
         else
             append_stroke(Stroke{*key, 0, *mods | alt_mod}, out);
         return;
@@ -551,7 +551,7 @@ void KeyDecoder::dispatch_csi(unsigned char final_byte, std::vector<INPUT_RECORD
     if (param_count_ != 0)
         return;
     if (const Key *key = rxvt_arrow(final_byte)) {
-        append_stroke(Stroke{*key, 0, shift | alt_mod}, out);
+        append_stroke(Stroke{*key, 0, kShift | alt_mod}, out);
     } else if (final_byte == 'M') { // a legacy mouse report: three raw bytes follow
         mode_ = Mode::mouse;
         mouse_bytes_left_ = 3;
@@ -571,11 +571,11 @@ void KeyDecoder::ss3_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
     mode_ = Mode::ground;
     std::optional<unsigned> mods = xterm_modifiers(params_[0]);
     if (mods && sequence_length_ <= kMaxSequenceLength) {
-        *mods |= alt_ ? alt : 0u;
+        *mods |= alt_ ? kAlt : 0u;
         if (const Key *key = letter_key(b))
             append_stroke(Stroke{*key, 0, *mods}, out);
         else if (const Key *arrow = rxvt_arrow(b))
-            append_stroke(Stroke{*arrow, 0, *mods | ctrl}, out);
+            append_stroke(Stroke{*arrow, 0, *mods | kCtrl}, out);
         else if (std::optional<Stroke> keypad = keypad_stroke(b)) {
             keypad->modifiers = *mods;
             append_stroke(*keypad, out);
@@ -585,7 +585,7 @@ void KeyDecoder::ss3_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
 }
 
 void KeyDecoder::utf8_byte(unsigned char b, std::vector<INPUT_RECORD> &out) {
-    const unsigned alt_mod = alt_ ? alt : 0u;
+    const unsigned alt_mod = alt_ ? kAlt : 0u;
     if (b < utf8_low_ || b > utf8_high_) {
         // The character broke off: '?' for it, and the byte counts on its own.
         append_stroke(Stroke{{0, 0}, '?', alt_mod}, out);

@@ -47,7 +47,7 @@ struct Key {
 
 // A keystroke, Shift held around it when its state has Shift.
 void press(const Key &key) {
-    static constexpr wincon::us_keyboard::Modifier shift_held[] = {wincon::us_keyboard::shift};
+    static constexpr wincon::us_keyboard::Modifier shift_held[] = {wincon::us_keyboard::kShift};
     const wincon::us_keyboard::Key pressed{key.vk, 0, (key.state & ENHANCED_KEY) != 0};
     std::vector<INPUT_RECORD> records;
     wincon::us_keyboard::append_keystroke(records, pressed, key.ch, key.state & SHIFT_PRESSED,
