@@ -43,14 +43,14 @@ struct modifier_store {
     std::size_t dos_long_bytes;
     scan_real real;
 };
-constexpr modifier_store no_modifier{sizeof(int), 4, scan_real::as_float};
-constexpr modifier_store hh_modifier{sizeof(char), 4, scan_real::nothing};
-constexpr modifier_store h_modifier{sizeof(short), 4, scan_real::as_float};
-constexpr modifier_store l_modifier{sizeof(long), 8, scan_real::as_double};
-constexpr modifier_store ll_modifier{sizeof(long long), 8, scan_real::as_long_double};
-constexpr modifier_store j_modifier{sizeof(std::intmax_t), 8, scan_real::as_long_double};
-constexpr modifier_store z_modifier{sizeof(std::size_t), sizeof(std::size_t), scan_real::as_double};
-constexpr modifier_store t_modifier{sizeof(std::ptrdiff_t), sizeof(std::ptrdiff_t),
+constexpr modifier_store kNoModifier{sizeof(int), 4, scan_real::as_float};
+constexpr modifier_store kHhModifier{sizeof(char), 4, scan_real::nothing};
+constexpr modifier_store kHModifier{sizeof(short), 4, scan_real::as_float};
+constexpr modifier_store kLModifier{sizeof(long), 8, scan_real::as_double};
+constexpr modifier_store kLlModifier{sizeof(long long), 8, scan_real::as_long_double};
+constexpr modifier_store kJModifier{sizeof(std::intmax_t), 8, scan_real::as_long_double};
+constexpr modifier_store kZModifier{sizeof(std::size_t), sizeof(std::size_t), scan_real::as_double};
+constexpr modifier_store kTModifier{sizeof(std::ptrdiff_t), sizeof(std::ptrdiff_t),
                                     scan_real::as_float};
 constexpr std::size_t kPointerBytes = sizeof(void *);
 
@@ -66,21 +66,21 @@ static_assert(storable(sizeof(int)) && storable(sizeof(long)) && storable(sizeof
 const modifier_store *read_modifier(const unsigned char *&f) {
     switch (*f) {
     case 'l':
-        return *++f == 'l' ? (++f, &ll_modifier) : &l_modifier;
+        return *++f == 'l' ? (++f, &kLlModifier) : &kLModifier;
     case 'h':
-        return *++f == 'h' ? (++f, &hh_modifier) : &h_modifier;
+        return *++f == 'h' ? (++f, &kHhModifier) : &kHModifier;
     case 'L':
         ++f;
-        return &ll_modifier;
+        return &kLlModifier;
     case 'j':
         ++f;
-        return &j_modifier;
+        return &kJModifier;
     case 'z':
         ++f;
-        return &z_modifier;
+        return &kZModifier;
     case 't':
         ++f;
-        return &t_modifier;
+        return &kTModifier;
     default:
         return nullptr;
     }
@@ -88,7 +88,7 @@ const modifier_store *read_modifier(const unsigned char *&f) {
 
 // The object the conversion `letter` (as written) stores into under `modifier`.
 scan_store store_of(const modifier_store *modifier, int letter) {
-    const modifier_store &m = modifier ? *modifier : no_modifier;
+    const modifier_store &m = modifier ? *modifier : kNoModifier;
     if (letter == 'D' || letter == 'I' || letter == 'O' || letter == 'U')
         return {m.dos_long_bytes, m.real};
     if ((letter == 'p' || letter == 'P') && !modifier)

@@ -22,14 +22,14 @@
 namespace conio {
 
 namespace {
-const text_info initial_state = {0, 0, 80, 25, 7, 7, 3, 25, 80, 0, 0, 0, 0, 0, 0, 0, 0};
+const text_info kInitialState = {0, 0, 80, 25, 7, 7, 3, 25, 80, 0, 0, 0, 0, 0, 0, 0, 0};
 // Whether ZQCONIO has been read; start-up retried after bad handles does not read it again,
 // so a trace file is opened once at most.
 bool trace_configured = false;
 bool trace_file_owned = false;
 } // namespace
 
-text_info state = initial_state;
+text_info state = kInitialState;
 HANDLE hStdin = INVALID_HANDLE_VALUE;
 HANDLE hStdout = INVALID_HANDLE_VALUE;
 HANDLE hStderr = INVALID_HANDLE_VALUE;
@@ -179,7 +179,7 @@ void reset_for_testing() {
     trace_file_owned = false;
     trace_configured = false;
     trace_level = 0;
-    state = initial_state;
+    state = kInitialState;
     hStdin = hStdout = hStderr = INVALID_HANDLE_VALUE;
     std::memset(&screen_info, 0, sizeof screen_info);
     started = 0;
