@@ -6,15 +6,7 @@
 PROGRAM=$1 WORK=$2 RUNNER=${3:-native}
 . "$(dirname "$0")/tmux_session.sh"
 
-launch=""
-if [ "$RUNNER" = wine ]; then
-    command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
-    : "${WINEDEBUG:=-all}"
-    : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
-    export WINEDEBUG WINEPREFIX
-    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
-    launch=wine
-fi
+set_launch "$RUNNER"
 
 start_pane <<EOF
 run() { $launch "$PROGRAM"; }

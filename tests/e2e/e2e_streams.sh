@@ -9,7 +9,6 @@
 PROBE=$1 WORK=$2 RUNNER=$3
 . "$(dirname "$0")/tmux_session.sh"
 
-launch=""
 # How a program that aborts ends: the shell's status of SIGABRT, or the Windows runtime's 3.
 aborted=134
 # Lines of the stream, 74 bytes each: 10 MB natively; under Wine, whose console takes
@@ -18,13 +17,8 @@ stream_lines=135136
 if [ "$RUNNER" = wine ]; then
     stream_lines=271
     aborted=3
-    command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
-    : "${WINEDEBUG:=-all}"
-    : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
-    export WINEDEBUG WINEPREFIX
-    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
-    launch=wine
 fi
+set_launch "$RUNNER"
 
 # Starts the probe in MODE in a fresh pane and waits (up to TENTHS tenths of a second, 30 s
 # unless given) until it has drawn its screen.

@@ -3,15 +3,7 @@
 # cooked and raw input. Sourced with PROBE, WORK and RUNNER set.
 . "$(dirname "$0")/tmux_session.sh"
 
-launch=""
-if [ "$RUNNER" = wine ]; then
-    command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
-    : "${WINEDEBUG:=-all}"
-    : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
-    export WINEDEBUG WINEPREFIX
-    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
-    launch=wine
-fi
+set_launch "$RUNNER"
 
 # Starts the probe in MODE in a fresh pane, with BEFORE (shell commands) run in the pane's
 # shell first, and waits until it is ready (Wine starts in seconds).

@@ -52,6 +52,20 @@ run() { env ${PROBE_ENV:-} "$PROBE" $mode "$WORK/log" $*; }
 EOF
 }
 
+# Sets `launch`, what runs a scenario's program for RUNNER: nothing natively; for `wine` the
+# Windows build under Wine, with Wine's own messages off and a prefix made once (the scenario is
+# skipped where Wine is not installed).
+set_launch() {
+    launch=""
+    [ "${1:-native}" = wine ] || return 0
+    command -v wine >/dev/null 2>&1 || { echo "wine is not installed: skipped"; exit 77; }
+    : "${WINEDEBUG:=-all}"
+    : "${WINEPREFIX:=${TMPDIR:-/tmp}/conio-wineprefix}"
+    export WINEDEBUG WINEPREFIX
+    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+    launch=wine
+}
+
 # Starts a fresh pane, 80x25 or PANE_COLS x PANE_ROWS, whose shell records the terminal's modes,
 # runs the scenario's program, records its exit status and the modes again, and stays. What it
 # runs comes on standard input as shell functions for the pane: `run` (the program), and where
