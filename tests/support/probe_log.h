@@ -12,7 +12,11 @@ namespace probe {
 
 inline FILE *log_file = nullptr;
 
-inline void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
+inline void note(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 inline void note(const char *format, ...) {
     va_list args;
     va_start(args, format);
