@@ -14,10 +14,12 @@
 // Threads: a host thread polls the terminal's input, the captured output and a wake pipe. It
 // turns keys into input records (key_decoder.h), takes captured output into the model and
 // draws pending changes at most every 16 ms (renderer.h). The program's own thread draws
-// before it waits for input, before it sleeps, with a bell and at exit; while it waits for
-// input it reads the keys itself and the host thread leaves them alone. Both hold the
-// console's mutex for everything they touch, so the console is shared and every platform call
-// locks it and lets before_call take in what the program wrote before it.
+// before it waits for input, before it sleeps, with a bell, at exit, and at the end of the
+// first call after the host thread went idle (so that a change after a pause shows at once);
+// while it waits for input it reads the keys itself and the host thread leaves them alone.
+// Both hold the console (console_lock.h) for everything they touch, so the console is shared:
+// every platform call holds it and lets before_call take in what the program wrote before it,
+// except quick calls while the host has nothing for them to do (the flow held, frames paced).
 //
 // Order of printed text and console calls: every call takes in the captured output first,
 // which holds everything written before it (output_capture.h). After many calls that found
@@ -379,12 +381,26 @@ public:
         // A resize the terminal reported before this call shows in it.
         if (terminal_modes::take_resized())
             follow_size(c);
+        // The first change after an idle spell is drawn by the call that makes it, as it ends;
+        // the host thread paces what follows.
+        if (idle_) {
+            idle_ = false;
+            quiet_ = false;
+            draw_at_end_ = true;
+            c.every_call_ends = true;
+        }
         if (capture_.active() && !capture_.held())
             take_in_before_call(c);
-        wake_if_idle();
+        watch_calls(c);
     }
 
     void after_call(Console &c) override {
+        if (draw_at_end_) {
+            draw_at_end_ = false;
+            c.every_call_ends = late_;
+            draw(c, false);
+            wake_.notify();
+        }
         if (late_)
             detach_late(c);
     }
@@ -541,6 +557,7 @@ public:
             take_in_output(*console_);
             draw(*console_, false);
             finished_ = true;
+            watch_calls(*console_);
             input_arrived();
         }
         terminal_modes::hand_back();
@@ -568,6 +585,7 @@ private:
         late_ = true;
         finished_ = false;
         c.every_call_ends = true;
+        watch_calls(c);
     }
 
     void detach_late(Console &c) {
@@ -577,6 +595,7 @@ private:
         late_ = false;
         finished_ = true;
         c.every_call_ends = false;
+        watch_calls(c);
     }
 
     // Before the hand-back of a terminating signal, in the signal's thread: the host thread
@@ -688,6 +707,15 @@ private:
     void release_output() {
         if (capture_.held())
             capture_.release();
+        watch_calls(*console_);
+    }
+
+    // Whether quick calls must come to before_call: to take in captured output, to wake the
+    // idle host thread, or because the terminal was handed back. While the flow is held and
+    // frames are paced, nothing printed can be waiting and nothing needs waking.
+    void watch_calls(Console &c) const {
+        const bool needed = finished_ || late_ || idle_ || (capture_.active() && !capture_.held());
+        c.quick_calls_need_host.store(needed, std::memory_order_relaxed);
     }
 
     // Flushes the C streams that are the console. Never with the console locked: a write that
@@ -866,6 +894,7 @@ private:
             const std::uint64_t hold_ends = held_since_ms_ + kHoldLimitMs;
             const std::uint64_t wait_ends =
                 timeout < 0 ? UINT64_MAX : now + static_cast<std::uint64_t>(timeout);
+            watch_calls(c);
             lock.unlock();
             if (interrupt_now) {
                 c.raise_interrupts();
@@ -931,6 +960,8 @@ private:
     bool idle_ = false;
     // The last frame slot found nothing to draw.
     bool quiet_ = false;
+    // A call that found the host idle draws its change as it ends.
+    bool draw_at_end_ = false;
     bool stopping_ = false;
     std::atomic<bool> finished_{false};
     // Exit has begun, in exit_thread_; late_ while a call after its hand-back holds the
