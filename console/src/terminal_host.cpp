@@ -30,6 +30,7 @@
 #include "output_capture.h"
 #include "renderer.h"
 #include "terminal_modes.h"
+#include "write_all.h"
 
 #include <algorithm>
 #include <atomic>
@@ -101,25 +102,6 @@ bool utf8_locale() {
         return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
     }
     return false;
-}
-
-// Writes all of it, waiting while the terminal is not ready; false once it cannot be written.
-bool write_all(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd out{fd, POLLOUT, 0};
-            poll(&out, 1, -1);
-            continue;
-        }
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 // `fd` moved above the standard descriptors (which a program that closed them at start may
