@@ -27,11 +27,14 @@
 // The host thread looks for a waiting writer every kHoldCheckNs and lets the flow run again,
 // and so do the program's waits, sleeps and exit, and kHoldLimitMs.
 #include "console_registry.h"
+#include "host_clock.h"
+#include "host_pacing.h"
 #include "input_capture.h"
 #include "key_decoder.h"
 #include "output_capture.h"
 #include "renderer.h"
 #include "terminal_modes.h"
+#include "write_all.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,35 +62,19 @@ namespace wincon {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::uint64_t now_ms() {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-            .count());
-}
-
-constexpr std::uint64_t kFrameIntervalMs = 16;
 // Long enough for a terminal at the far end of a slow link; only a terminal that answers
 // neither query waits it out.
 constexpr int kQueryTimeoutMs = 500;
-// Calls in a row that found no captured output before the output flow is held; how often the
-// host thread looks for a writer waiting while it is held, and how long it is held at most (a
-// writer that waits for the terminal to take output without writing holds no lock to see).
+// Calls in a row that found no captured output before the output flow is held, and how often
+// the host thread looks for a writer waiting while it is held.
 constexpr int kCallsBeforeHold = 1000;
 constexpr long kHoldCheckNs = 100'000;
-constexpr std::uint64_t kHoldLimitMs = 50;
 // How long a terminating signal waits at most for the host thread to draw the program's last
 // words (a host thread stuck writing to a terminal that takes nothing).
 constexpr int kLastWordsMs = 500;
 // At most this much captured output is taken in at a time, so that a child writing without
 // pause cannot hold a console call.
 constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
-// How often, while keys wait in the console's input and the library is not reading, the host
-// looks whether a read of standard input waits for them; soon after it served one, since the
-// reader (a loop over pasted lines, say) is likely back for the next.
-constexpr int kReaderLookMs = 10;
-constexpr int kReaderLookAgainMs = 1;
 // Turned on while the console is attached, where the terminal supports it: pasted text comes
 // bracketed.
 constexpr char kTakeSequence[] = "\x1b[?2004h";
@@ -103,25 +90,6 @@ bool utf8_locale() {
         return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
     }
     return false;
-}
-
-// Writes all of it, waiting while the terminal is not ready; false once it cannot be written.
-bool write_all(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd out{fd, POLLOUT, 0};
-            poll(&out, 1, -1);
-            continue;
-        }
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 // `fd` moved above the standard descriptors (which a program that closed them at start may
@@ -262,11 +230,13 @@ public:
         KeyDecoder::Options keys;
         Renderer::Options drawing;
         winsize size{};
+        const HostClock *clock = &steady_host_clock();
     };
 
     explicit TerminalHost(const Setup &setup)
         : in_fd_(setup.in_fd), out_fd_(setup.out_fd), input_alive_(setup.in_fd >= 0),
-          output_alive_(setup.out_fd >= 0), decoder_(setup.keys), renderer_(setup.drawing),
+          output_alive_(setup.out_fd >= 0), clock_(*setup.clock), decoder_(setup.keys),
+          renderer_(setup.drawing),
           owner_(getpid()) {
         std::copy(std::begin(setup.streams), std::end(setup.streams), is_console_);
         renderer_.resize(setup.size.ws_col, setup.size.ws_row);
@@ -383,9 +353,7 @@ public:
             follow_size(c);
         // The first change after an idle spell is drawn by the call that makes it, as it ends;
         // the host thread paces what follows.
-        if (idle_) {
-            idle_ = false;
-            quiet_ = false;
+        if (pacer_.wake()) {
             draw_at_end_ = true;
             c.every_call_ends = true;
         }
@@ -435,7 +403,7 @@ public:
                 input_arrived();
                 break;
             }
-            decoder_.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
+            decoder_.feed(buffer, static_cast<std::size_t>(n), clock_.now(), records_);
             if (static_cast<std::size_t>(n) < sizeof buffer)
                 break;
         }
@@ -469,10 +437,10 @@ public:
         // host thread; what the host thread queues meanwhile (a key it read first, a size
         // record, the end) wakes it through its own pipe.
         const std::uint64_t until =
-            milliseconds == INFINITE ? 0 : now_ms() + static_cast<std::uint64_t>(milliseconds);
+            milliseconds == INFINITE ? 0 : clock_.now() + static_cast<std::uint64_t>(milliseconds);
         bool timed_out = false;
         while (c.input.empty() && input_alive_ && !finished_) {
-            const std::uint64_t now = now_ms();
+            const std::uint64_t now = clock_.now();
             int timeout = -1;
             if (milliseconds != INFINITE) {
                 timed_out = now >= until;
@@ -495,7 +463,7 @@ public:
                 reader_wake_.drain();
             if (fds[0].revents)
                 take_in_input(c);
-            decoder_.tick(now_ms(), records_);
+            decoder_.tick(clock_.now(), records_);
             deliver(c);
         }
         // An idle host thread that left the keys to this wait reads them again from now on.
@@ -519,7 +487,7 @@ public:
             if (!finished_) {
                 take_in_output(c);
                 // Sleep(0) is how a polling loop yields: it draws only when a frame is due.
-                if (milliseconds > 0 || now_ms() >= last_frame_ms_ + kFrameIntervalMs)
+                if (milliseconds > 0 || pacer_.due(clock_.now()))
                     draw(c, false);
             }
         }
@@ -646,9 +614,9 @@ private:
         KeyDecoder &decoder = from_input ? decoder_ : other;
         decoder.expect_cursor_report();
         std::optional<COORD> report;
-        const std::uint64_t deadline = now_ms() + kQueryTimeoutMs;
+        const std::uint64_t deadline = clock_.now() + kQueryTimeoutMs;
         for (bool attributes = false; !attributes;) {
-            std::uint64_t now = now_ms();
+            std::uint64_t now = clock_.now();
             if (now >= deadline)
                 break;
             pollfd in{reply_fd, POLLIN, 0};
@@ -664,7 +632,7 @@ private:
                 continue;
             if (n <= 0)
                 break;
-            decoder.feed(buffer, static_cast<std::size_t>(n), now_ms(), records_);
+            decoder.feed(buffer, static_cast<std::size_t>(n), clock_.now(), records_);
             if (auto r = decoder.take_cursor_report())
                 report = r;
             attributes = decoder.take_device_attributes();
@@ -696,9 +664,9 @@ private:
         if (capture_.hold()) {
             // What was written before the stop.
             take_in_output(c);
-            held_since_ms_ = now_ms();
+            held_since_ms_ = clock_.now();
             // The host thread now looks for waiting writers.
-            idle_ = false;
+            pacer_.keep_awake();
             wake_.notify();
         }
     }
@@ -714,7 +682,8 @@ private:
     // idle host thread, or because the terminal was handed back. While the flow is held and
     // frames are paced, nothing printed can be waiting and nothing needs waking.
     void watch_calls(Console &c) const {
-        const bool needed = finished_ || late_ || idle_ || (capture_.active() && !capture_.held());
+        const bool needed =
+            finished_ || late_ || pacer_.idle() || (capture_.active() && !capture_.held());
         c.quick_calls_need_host.store(needed, std::memory_order_relaxed);
     }
 
@@ -732,11 +701,8 @@ private:
     bool changed(const Console &c) const { return c.screen.any_dirty() || c.cursor_changed; }
 
     void wake_if_idle() {
-        if (idle_) {
-            idle_ = false;
-            quiet_ = false;
+        if (pacer_.wake())
             wake_.notify();
-        }
     }
 
     std::size_t take_in_output(Console &c, std::size_t limit = kTakeInLimit) {
@@ -784,10 +750,8 @@ private:
     // is reading the keys; its echo is drawn in the next frame.
     void serve_standard_input(Console &c) {
         served_input_ = readers_ == 0 && input_.serve(c, [&] { take_in_output(c); });
-        if (served_input_) {
-            idle_ = false;
-            quiet_ = false;
-        }
+        if (served_input_)
+            pacer_.busy();
     }
 
     void note_cursor(const Console &c) {
@@ -807,8 +771,7 @@ private:
         }
         if (with_bell)
             renderer_.bell(frame_);
-        last_frame_ms_ = now_ms();
-        quiet_ = false;
+        pacer_.drawn(clock_.now());
         if (!frame_.empty() && !write_all(out_fd_, frame_.data(), frame_.size()))
             output_alive_ = false;
     }
@@ -848,34 +811,18 @@ private:
         Console &c = *console_;
         std::unique_lock<ConsoleLock> lock(c.mutex);
         while (!stopping_) {
-            std::uint64_t now = now_ms();
-            int timeout = -1;
-            if (!idle_)
-                timeout = static_cast<int>(last_frame_ms_ + kFrameIntervalMs > now
-                                               ? last_frame_ms_ + kFrameIntervalMs - now
-                                               : 0);
-            if (auto due = decoder_.deadline()) {
-                int wait = static_cast<int>(*due > now ? *due - now : 0);
-                timeout = timeout < 0 ? wait : std::min(timeout, wait);
-            }
-            if (input_.active() && readers_ == 0 && InputCapture::has_input(c)) {
-                const int look = served_input_ ? kReaderLookAgainMs : kReaderLookMs;
-                timeout = timeout < 0 ? look : std::min(timeout, look);
-            }
+            Millis now = clock_.now();
+            const std::optional<Millis> look =
+                input_.active() && readers_ == 0 && InputCapture::has_input(c)
+                    ? std::optional<Millis>(reader_look(now, served_input_))
+                    : std::nullopt;
             // A Ctrl+C this thread read is left a frame interval for a program thread to raise
             // as its console call ends, where a handler that uses the console is safe; a
             // program busy elsewhere gets it from here after that.
-            bool interrupt_now = false;
-            if (c.interrupts.load(std::memory_order_relaxed) == 0) {
-                interrupt_since_ms_ = 0;
-            } else {
-                if (interrupt_since_ms_ == 0)
-                    interrupt_since_ms_ = now;
-                const std::uint64_t due = interrupt_since_ms_ + kFrameIntervalMs;
-                interrupt_now = now >= due;
-                const int wait = interrupt_now ? 0 : static_cast<int>(due - now);
-                timeout = timeout < 0 ? wait : std::min(timeout, wait);
-            }
+            const InterruptGrace::Step interrupt =
+                interrupt_grace_.look(now, c.interrupts.load(std::memory_order_relaxed) != 0);
+            const int timeout =
+                poll_timeout(now, {pacer_.next_slot(), decoder_.deadline(), look, interrupt.due});
             pollfd fds[4];
             nfds_t n = 0;
             fds[n++] = {wake_.reader(), POLLIN, 0};
@@ -891,21 +838,18 @@ private:
                 fds[n++] = {input_.written(), POLLIN, 0};
 
             const bool held = capture_.held();
-            const std::uint64_t hold_ends = held_since_ms_ + kHoldLimitMs;
-            const std::uint64_t wait_ends =
-                timeout < 0 ? UINT64_MAX : now + static_cast<std::uint64_t>(timeout);
+            const Millis held_since = held_since_ms_;
+            const std::optional<Millis> wait_ends =
+                timeout < 0 ? std::nullopt
+                            : std::optional<Millis>(now + static_cast<Millis>(timeout));
             watch_calls(c);
             lock.unlock();
-            if (interrupt_now) {
+            if (interrupt.raise)
                 c.raise_interrupts();
-                interrupt_since_ms_ = 0;
-            }
             // While the flow is held, the brief waits that look for a writer leave the console
             // to the program until there is something to do.
-            while (poll_for(fds, n, timeout, held) == 0 && held && !capture_.write_under_way()) {
-                now = now_ms();
-                if (now >= hold_ends || now >= wait_ends)
-                    break;
+            while (poll_for(fds, n, timeout, held) == 0 && held && !capture_.write_under_way() &&
+                   look_again_while_held(clock_.now(), held_since, wait_ends)) {
             }
             lock.lock();
             if (stopping_)
@@ -915,7 +859,7 @@ private:
                 break;
             }
             if (capture_.held() &&
-                (capture_.write_under_way() || now_ms() >= held_since_ms_ + kHoldLimitMs))
+                (capture_.write_under_way() || hold_over(clock_.now(), held_since_ms_)))
                 capture_.release();
 
             wake_.drain();
@@ -931,22 +875,11 @@ private:
                 take_in_input(c);
             take_in_output(c);
             input_.take_in_written(c);
-            decoder_.tick(now_ms(), records_);
+            decoder_.tick(clock_.now(), records_);
             deliver(c);
             serve_standard_input(c);
-            now = now_ms();
-            if (!idle_ && now >= last_frame_ms_ + kFrameIntervalMs) {
-                if (changed(c)) {
-                    draw(c, false);
-                } else if (quiet_) {
-                    idle_ = true;
-                } else {
-                    // One more interval before going idle, so that a program polling the
-                    // console does not wake this thread with every call.
-                    quiet_ = true;
-                    last_frame_ms_ = now;
-                }
-            }
+            if (pacer_.at_slot(clock_.now(), changed(c)) == FramePacer::Slot::kDraw)
+                draw(c, false);
         }
     }
 
@@ -956,10 +889,10 @@ private:
     bool is_console_[3] = {false, false, false};
     bool input_alive_;
     bool output_alive_;
-    // No change waits to be drawn; the next console call wakes the host thread.
-    bool idle_ = false;
-    // The last frame slot found nothing to draw.
-    bool quiet_ = false;
+    const HostClock &clock_;
+    // The host thread's frame slots and its grace for a Ctrl+C it read.
+    FramePacer pacer_;
+    InterruptGrace interrupt_grace_;
     // A call that found the host idle draws its change as it ends.
     bool draw_at_end_ = false;
     bool stopping_ = false;
@@ -972,12 +905,9 @@ private:
     bool paste_ = false;
     std::thread::id exit_thread_;
     bool late_ = false;
-    std::uint64_t last_frame_ms_ = 0;
-    // When the host thread found a Ctrl+C not yet raised, or 0.
-    std::uint64_t interrupt_since_ms_ = 0;
     // Console calls in a row that found no captured output, and when the flow was held.
     int calls_without_output_ = 0;
-    std::uint64_t held_since_ms_ = 0;
+    Millis held_since_ms_ = 0;
     KeyDecoder decoder_;
     Renderer renderer_;
     OutputCapture capture_;

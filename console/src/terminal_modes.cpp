@@ -9,6 +9,7 @@
 #include "terminal_modes.h"
 
 #include "decimal.h"
+#include "write_all.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,23 +97,6 @@ termios raw_modes(const termios &saved, bool keys_are_read) {
     t.c_cc[VEOL2] = kRawMark;
 #endif
     return t;
-}
-
-void write_all(int fd, const char *p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd ready{fd, POLLOUT, 0};
-            poll(&ready, 1, -1);
-            continue;
-        }
-        if (w <= 0)
-            return;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
 }
 
 // The prepared bytes, then the cursor moved to its cell.
