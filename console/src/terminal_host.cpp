@@ -66,8 +66,10 @@ namespace {
 // neither query waits it out.
 constexpr int kQueryTimeoutMs = 500;
 // Calls in a row that found no captured output before the output flow is held, and how often
-// the host thread looks for a writer waiting while it is held.
-constexpr int kCallsBeforeHold = 1000;
+// the host thread looks for a writer waiting while it is held. A call's read costs about a
+// microsecond; a writer that meets a held flow waits up to kHoldCheckNs: past a few hundred
+// calls, holding costs less than reading on.
+constexpr int kCallsBeforeHold = 200;
 constexpr long kHoldCheckNs = 100'000;
 // How long a terminating signal waits at most for the host thread to draw the program's last
 // words (a host thread stuck writing to a terminal that takes nothing).
