@@ -29,11 +29,12 @@ public:
     // Whether standard input / the given standard output stream (1 or 2) is this console.
     virtual bool input_is_console() const = 0;
     virtual bool output_is_console(int fd) const = 0;
-    // Called at the start of every console call: take in what the program wrote to its
-    // standard streams before it, so both stay in order.
+    // Called at the start of every console call (of a quick one, which cannot wait, only
+    // while quick_calls_need_host is set): take in what the program wrote to its standard
+    // streams before it, so both stay in order.
     virtual void before_call(Console &) {}
-    // Called at the end of every console call but a single cell's write (which is over as
-    // soon as it starts), with the console still locked.
+    // Called at the end of every console call that can wait (of every call while
+    // every_call_ends is set), with the console still locked.
     virtual void after_call(Console &) {}
     // Blocks until input is queued, the time runs out or the input has gone; returns
     // WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED. `lock` holds the console's mutex when the
@@ -82,8 +83,11 @@ public:
     // Set by a host with threads of its own: every call then locks `mutex` and lets the host
     // take in captured output first.
     bool shared = false;
-    // Set by a host that must hear of the end of every call, single-cell writes included.
+    // Set by a host that must hear of the end of every call, quick ones included.
     bool every_call_ends = false;
+    // Cleared by a host while a quick call (one that cannot wait) need not tell it of its
+    // start: nothing printed can be waiting to be taken in and no frame is to be started.
+    std::atomic<bool> quick_calls_need_host{true};
     // Ctrl+C presses with processed input on, raised as SIGINT once the console is unlocked
     // (a program's handler may well use the console).
     std::atomic<int> interrupts{0};

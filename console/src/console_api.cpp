@@ -11,13 +11,16 @@
 #include <string>
 #include <thread>
 
-// Keeps a function out of line (where the compiler offers a way to say so).
+// Keeps a function out of line, or puts it in line, where the compiler offers a way to say so.
 #if defined(__GNUC__)
 #define WINCON_NOINLINE __attribute__((noinline))
+#define WINCON_ALWAYS_INLINE inline __attribute__((always_inline))
 #elif defined(_MSC_VER)
 #define WINCON_NOINLINE __declspec(noinline)
+#define WINCON_ALWAYS_INLINE __forceinline
 #else
 #define WINCON_NOINLINE
+#define WINCON_ALWAYS_INLINE inline
 #endif
 
 namespace wincon {
@@ -64,10 +67,11 @@ int std_index(DWORD which) {
     }
 }
 
-// What the host hears of a call: a single cell's write is told to it only at its start
-// (unless it asks for every end), any other call at its start and its end. A quick call
-// cannot wait: on the owner's thread it may pass the console's lock (console_lock.h).
-enum class CallKind { whole, quick, single_cell };
+// What the host hears of a call: a whole call is told to it at its start and its end; a
+// quick one (which cannot wait: on the owner's thread it may pass the console's lock,
+// console_lock.h) at its start only while the host asks for quick calls, and at its end only
+// when it asks for every end.
+enum class CallKind { whole, quick };
 
 // Holds the console for one call: locked when shared (or held by the owner's fast way),
 // captured output taken in first.
@@ -81,14 +85,15 @@ public:
                 c->mutex.lock_for_call();
                 lock = std::unique_lock<ConsoleLock>(c->mutex, std::adopt_lock);
             }
-            if (c->host)
+            if (c->host && (kind == CallKind::whole ||
+                            c->quick_calls_need_host.load(std::memory_order_relaxed)))
                 c->host->before_call(*c);
         }
     }
     ~Call() {
         if (!fast_ && !lock.owns_lock())
             return;
-        if ((kind_ != CallKind::single_cell || console->every_call_ends) && console->host)
+        if ((kind_ == CallKind::whole || console->every_call_ends) && console->host)
             console->host->after_call(*console);
         const bool interrupted = console->interrupts.load(std::memory_order_relaxed) != 0;
         if (fast_)
@@ -107,6 +112,24 @@ private:
     CallKind kind_;
     bool fast_ = false;
 };
+
+// The light way for a quick call on the owner's thread: held by the busy mark of the fast
+// way alone, while the host asks nothing of quick calls. True when it holds the console; then
+// leave_quick() ends the call. Otherwise the call takes the Call way.
+WINCON_ALWAYS_INLINE bool enter_quick(Console *c) {
+    if (!c->shared || !c->mutex.enter_fast())
+        return false;
+    if (!c->quick_calls_need_host.load(std::memory_order_relaxed) && !c->every_call_ends)
+        return true;
+    c->mutex.leave_fast();
+    return false;
+}
+
+WINCON_ALWAYS_INLINE void leave_quick(Console *c) {
+    c->mutex.leave_fast();
+    if (c->interrupts.load(std::memory_order_relaxed) != 0)
+        c->raise_interrupts();
+}
 
 BOOL fail(DWORD code) {
     last_error = code;
@@ -187,6 +210,11 @@ template <typename Act> BOOL on_output(HANDLE output, bool args_ok, Act act) {
         return FALSE;
     if (!args_ok)
         return fail(ERROR_INVALID_PARAMETER);
+    if (enter_quick(c)) {
+        const BOOL result = act(*c);
+        leave_quick(c);
+        return result;
+    }
     Call call(c, CallKind::quick);
     return act(*c);
 }
@@ -273,16 +301,28 @@ struct CellWrite {
         return run_cells(
             output, position, written,
             [&](ScreenBuffer &s) { return (s.*write_run)(position, values, length); },
-            length == 1 ? CallKind::single_cell : CallKind::whole);
+            length == 1 ? CallKind::quick : CallKind::whole);
     }
 
-    // A single cell's write on a console a host thread shares: locked, as a single cell's
-    // call, without the general path's resolving and clipping (which still decides a
-    // position outside).
+    // A single cell's write on a console a host thread shares, the light way where it can:
+    // without a frame of its own, the locked way being a call of its own.
     WINCON_NOINLINE static BOOL put_shared(Console *c, const T *value, COORD position,
                                            LPDWORD written) {
+        if (!c->screen.contains(position) || !enter_quick(c))
+            return put_locked(c, value, position, written);
+        (c->screen.*put)(position.X, position.Y, *value);
+        leave_quick(c);
+        if (written)
+            *written = 1;
+        return TRUE;
+    }
+
+    // Locked, as a quick call, without the general path's resolving and clipping (which still
+    // decides a position outside).
+    WINCON_NOINLINE static BOOL put_locked(Console *c, const T *value, COORD position,
+                                           LPDWORD written) {
         {
-            Call call(c, CallKind::single_cell);
+            Call call(c, CallKind::quick);
             if (c->screen.contains(position)) {
                 (c->screen.*put)(position.X, position.Y, *value);
                 if (written)

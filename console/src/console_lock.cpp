@@ -48,7 +48,7 @@ void ConsoleLock::allow_fast(bool allowed) { fast_allowed.store(allowed); }
 
 void ConsoleLock::lock() {
     mutex_.lock();
-    const std::thread::id me = std::this_thread::get_id();
+    const ThreadMark me = this_thread_mark();
     holder_.store(me, std::memory_order_relaxed);
     // The owner's own locked calls need not exclude it: it is in none of its fast ones.
     if (!fast_.load(std::memory_order_relaxed) || owner_.load(std::memory_order_relaxed) == me)
@@ -67,7 +67,7 @@ void ConsoleLock::lock() {
 }
 
 void ConsoleLock::unlock() {
-    holder_.store(std::thread::id(), std::memory_order_relaxed);
+    holder_.store(nullptr, std::memory_order_relaxed);
     excluded_.store(false, std::memory_order_release);
     mutex_.unlock();
 }
@@ -76,7 +76,7 @@ void ConsoleLock::lock_for_call() {
     lock();
     if (!available_)
         return;
-    const std::thread::id me = std::this_thread::get_id();
+    const ThreadMark me = this_thread_mark();
     if (fast_.load(std::memory_order_relaxed)) {
         // Another program thread calls: the owner is excluded now, and the way closes.
         if (owner_.load(std::memory_order_relaxed) != me) {
@@ -101,7 +101,7 @@ bool ConsoleLock::begin_fast() {
         return false;
     std::lock_guard<std::mutex> guard(mutex_);
     available_ = true;
-    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    owner_.store(this_thread_mark(), std::memory_order_relaxed);
     fast_.store(true, std::memory_order_release);
     return true;
 }

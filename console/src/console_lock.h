@@ -19,6 +19,20 @@
 
 namespace wincon {
 
+// Marks a thread's identity without a library call: the address of an object each thread has
+// its own of (in the initial-exec model where the compiler has it, so that reaching it costs
+// no call even in a shared library).
+#if defined(__GNUC__)
+#define WINCON_INITIAL_EXEC __attribute__((tls_model("initial-exec")))
+#else
+#define WINCON_INITIAL_EXEC
+#endif
+using ThreadMark = const void *;
+inline ThreadMark this_thread_mark() {
+    WINCON_INITIAL_EXEC static thread_local const char mark = 0;
+    return &mark;
+}
+
 class ConsoleLock {
 public:
     // The mutex's side, for every thread (BasicLockable, for std::unique_lock and friends).
@@ -34,7 +48,7 @@ public:
     bool enter_fast() {
         if (!fast_.load(std::memory_order_acquire))
             return false;
-        const std::thread::id me = std::this_thread::get_id();
+        const ThreadMark me = this_thread_mark();
         if (owner_.load(std::memory_order_relaxed) != me)
             return false;
         busy_.store(true, std::memory_order_relaxed);
@@ -50,7 +64,7 @@ public:
     // Whether the calling thread holds the console, locked or on the fast way (for a signal
     // handler, which must not wait for a console its own thread holds).
     bool held_here() const {
-        const std::thread::id me = std::this_thread::get_id();
+        const ThreadMark me = this_thread_mark();
         return holder_.load(std::memory_order_relaxed) == me ||
                (busy_.load(std::memory_order_relaxed) && owner_.load(std::memory_order_relaxed) == me);
     }
@@ -71,11 +85,11 @@ private:
     std::atomic<bool> fast_{false};
     std::atomic<bool> excluded_{false};
     std::atomic<bool> busy_{false};
-    std::atomic<std::thread::id> owner_{};
-    std::atomic<std::thread::id> holder_{}; // the thread that has the mutex
+    std::atomic<ThreadMark> owner_{nullptr};
+    std::atomic<ThreadMark> holder_{nullptr}; // the thread that has the mutex
     // Under the mutex: whether the fast way may open, and who made the last calls in a row.
     bool available_ = false;
-    std::thread::id last_caller_;
+    ThreadMark last_caller_ = nullptr;
     int calls_in_a_row_ = 0;
 };
 

@@ -15,9 +15,12 @@
 // and a wake pipe: it queues keys, takes in output, serves reads of standard input, follows
 // resizes and continues, raises an interrupt no call raised, and draws pending changes in its
 // frame slots. The program's own thread draws before it waits for input, before it sleeps,
-// with a bell and at exit; while it waits for input it reads the keys itself. Both hold the
-// console's mutex for everything they touch, so every platform call locks it and lets
-// before_call take in what the program wrote before it.
+// with a bell, at exit, and at the end of the first call after the host thread went idle (so
+// that a change after a pause shows at once); while it waits for input it reads the keys
+// itself. Both hold the console (console_lock.h) for everything they touch, so the console is
+// shared: every platform call holds it and lets before_call take in what the program wrote
+// before it, except quick calls while the host has nothing for them to do (the flow held,
+// frames paced).
 #include "console_registry.h"
 #include "host_clock.h"
 #include "host_exit.h"
@@ -182,14 +185,20 @@ public:
     void before_call(Console &c) override {
         if (exit_.finished()) {
             exit_.park_unless_exiting_thread(c);
-            if (exit_.may_attach_late())
-                exit_.attach_late(c);
+            if (exit_.may_attach_late() && exit_.attach_late(c))
+                watch_calls(c);
             if (!exit_.late())
                 return;
         }
         // A resize the terminal reported before this call shows in it.
         if (terminal_modes::take_resized())
             follow_size(c);
+        // The first change after an idle spell is drawn by the call that makes it, as it ends;
+        // the host thread paces what follows.
+        if (pacer_.call_after_idle()) {
+            draw_at_end_ = true;
+            c.every_call_ends = true;
+        }
         if (output_.active() && !output_.held()) {
             const OutputFlow::CallTakeIn taken = output_.before_call(c, clock_);
             if (taken.taken > 0)
@@ -200,10 +209,16 @@ public:
                 wake_.notify();
             }
         }
-        wake_if_idle();
+        watch_calls(c);
     }
 
     void after_call(Console &c) override {
+        if (draw_at_end_) {
+            draw_at_end_ = false;
+            c.every_call_ends = exit_.late();
+            draw(c, false);
+            wake_.notify();
+        }
         if (exit_.late())
             detach_late(c);
     }
@@ -231,7 +246,7 @@ public:
             return WAIT_OBJECT_0;
         // What the program printed without a line end is on the screen before it waits, and
         // what others write while it waits goes on.
-        output_.release();
+        release_output();
         lock.unlock();
         flush_streams();
         lock.lock();
@@ -257,7 +272,7 @@ public:
     void sleep(Console &c, DWORD milliseconds) override {
         {
             std::lock_guard<ConsoleLock> lock(c.mutex);
-            output_.release();
+            release_output();
         }
         flush_streams();
         {
@@ -288,7 +303,7 @@ public:
         console_->mutex.end_fast();
         {
             std::lock_guard<ConsoleLock> lock(console_->mutex);
-            output_.release();
+            release_output();
         }
         std::fflush(nullptr);
         {
@@ -303,6 +318,7 @@ public:
             take_in_output(*console_);
             draw(*console_, false);
             exit_.set_finished();
+            watch_calls(*console_);
             keys_.arrived();
         }
         terminal_modes::hand_back();
@@ -316,6 +332,7 @@ private:
         terminal_modes::hand_back();
         frames_.handed_back();
         exit_.detach_late(c);
+        watch_calls(c);
     }
 
     // Before the hand-back of a terminating signal, in the signal's thread: the host thread
@@ -335,11 +352,26 @@ private:
 
     // The host thread's part of the last words; it ends the thread, since the hand-back follows.
     void say_last_words(Console &c) {
-        output_.release();
+        release_output();
         take_in_output(c);
         draw(c, false);
         exit_.stopping = true;
         exit_.last_words_said();
+    }
+
+    // Lets held output flow again, before the program waits or ends.
+    void release_output() {
+        output_.release();
+        watch_calls(*console_);
+    }
+
+    // Whether quick calls must come to before_call: to take in captured output, to wake the
+    // idle host thread, or because the terminal was handed back. While the flow is held and
+    // frames are paced, nothing printed can be waiting and nothing needs waking.
+    void watch_calls(Console &c) const {
+        const bool needed = exit_.finished() || exit_.late() || pacer_.idle() ||
+                            (output_.active() && !output_.held());
+        c.quick_calls_need_host.store(needed, std::memory_order_relaxed);
     }
 
     // Flushes the C streams that are the console, with the console unlocked.
@@ -434,6 +466,7 @@ private:
             const std::optional<Millis> wait_ends =
                 timeout < 0 ? std::nullopt
                             : std::optional<Millis>(now + static_cast<Millis>(timeout));
+            watch_calls(c);
             lock.unlock();
             if (interrupt.raise)
                 c.raise_interrupts();
@@ -486,6 +519,8 @@ private:
     InterruptGrace interrupt_grace_;
     // The last look found a reader of standard input and served it.
     bool served_input_ = false;
+    // A call that found the host idle draws its change as it ends.
+    bool draw_at_end_ = false;
     HostExit exit_;
     pid_t owner_;
     std::thread thread_;
