@@ -428,18 +428,18 @@ bool clip_copy(const ScreenBuffer &s, COORD size, COORD &origin, SMALL_RECT &reg
     return true;
 }
 
-// The shape of both rectangle copies: resolve, lock, clip, then each cell of the region with
-// its cell of the caller's array.
-template <typename CallerCell, typename Copy>
+// The shape of both rectangle copies: resolve, lock, clip, then each row of the region with
+// its part of the caller's array: copy_row(screen, x, y, n, cells) for the n cells from (x, y).
+template <typename CallerCell, typename CopyRow>
 BOOL copy_region(HANDLE output, CallerCell *cells, COORD size, COORD origin, SMALL_RECT *region,
-                 Copy copy) {
+                 CopyRow copy_row) {
     return on_output(output, cells && region, [&](Console &c) {
         if (!clip_copy(c.screen, size, origin, *region))
             return TRUE;
+        const int n = region->Right - region->Left + 1;
         for (int y = region->Top; y <= region->Bottom; ++y)
-            for (int x = region->Left; x <= region->Right; ++x)
-                copy(c.screen, x, y,
-                     cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left]);
+            copy_row(c.screen, region->Left, y, n,
+                     cells + (origin.Y + y - region->Top) * size.X + origin.X);
         return TRUE;
     });
 }
@@ -449,19 +449,23 @@ BOOL copy_region(HANDLE output, CallerCell *cells, COORD size, COORD origin, SMA
 BOOL ReadConsoleOutputA(HANDLE output, CHAR_INFO *cells, COORD size, COORD origin,
                         SMALL_RECT *region) {
     return copy_region(output, cells, size, origin, region,
-                       [](const ScreenBuffer &s, int x, int y, CHAR_INFO &out) {
-                           const Cell &cell = s.at(x, y);
-                           out.Char.UnicodeChar = 0;
-                           out.Char.AsciiChar = cell.ch;
-                           out.Attributes = cell.attr;
+                       [](const ScreenBuffer &s, int x, int y, int n, CHAR_INFO *out) {
+                           const Cell *cell = s.row(y) + x;
+                           for (int i = 0; i < n; ++i) {
+                               out[i].Char.UnicodeChar = 0;
+                               out[i].Char.AsciiChar = cell[i].ch;
+                               out[i].Attributes = cell[i].attr;
+                           }
                        });
 }
 
 BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COORD origin,
                          SMALL_RECT *region) {
     return copy_region(output, cells, size, origin, region,
-                       [](ScreenBuffer &s, int x, int y, const CHAR_INFO &in) {
-                           s.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
+                       [](ScreenBuffer &s, int x, int y, int n, const CHAR_INFO *in) {
+                           s.change_row(x, y, n, [in](Cell &c, int i) {
+                               c = Cell{in[i].Char.AsciiChar, in[i].Attributes};
+                           });
                        });
 }
 
