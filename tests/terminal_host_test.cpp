@@ -418,6 +418,22 @@ TEST(TerminalHost, ARecordAnotherThreadQueuesEndsAWaitAtOnce) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(TerminalHost, WhatOthersPrintWhileTheProgramWaitsWithTheFlowHeldShowsBeforeTheKey) {
+    PtyProbe probe("heldwait");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    // No key comes until the text has been drawn: the program still waits.
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+        probe.pump(10);
+        shown = probe.drawn().find("thread text child text") != std::string::npos;
+    }
+    EXPECT_TRUE(shown) << probe.log();
+    EXPECT_EQ(probe.log().find("done"), std::string::npos);
+    probe.type("x");
+    ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
+    EXPECT_EQ(probe.finish(), 0);
+}
+
 TEST(TerminalHost, AfterAHangUpTheWaitReturnsAndTheCountFails) {
     PtyProbe probe("nokeys");
     ASSERT_TRUE(probe.wait_for_log("ready console-input yes")) << probe.log();

@@ -244,9 +244,10 @@ public:
             return WAIT_FAILED;
         if (!c.input.empty())
             return WAIT_OBJECT_0;
-        // What the program printed without a line end is on the screen before it waits, and
-        // what others write while it waits goes on.
-        release_output();
+        // What the program printed without a line end is on the screen before it waits. A
+        // held flow stays held: what others write while it waits goes on as soon as the host
+        // thread sees the writer, and the flow runs again at the hold's limit, so that a wait
+        // between keys typed in quick succession costs no reads of the calls after it.
         lock.unlock();
         flush_streams();
         lock.lock();
