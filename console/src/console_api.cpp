@@ -162,7 +162,8 @@ void install(std::unique_ptr<Console> console) {
 Console *console_for(HANDLE handle, bool for_input) {
     bool ours = for_input ? handle == kConsoleInput
                           : (handle == kConsoleOutput || handle == kConsoleError);
-    Console *c = ours ? active() : nullptr;
+    // The attached console, once there is one, without the registry's look-up.
+    Console *c = !ours ? nullptr : current ? current : active();
     if (!c)
         last_error = ERROR_INVALID_HANDLE;
     return c;
@@ -223,11 +224,14 @@ template <typename Act> BOOL on_output(HANDLE output, bool args_ok, Act act) {
 
 BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO *info) {
     return on_output(output, info != nullptr, [&](Console &c) {
-        info->dwSize = {static_cast<SHORT>(c.screen.width()), static_cast<SHORT>(c.screen.height())};
+        // Both sizes from the one value: read back from *info, the size would wait for its
+        // two halves' stores to reach memory.
+        const COORD size{static_cast<SHORT>(c.screen.width()), static_cast<SHORT>(c.screen.height())};
+        info->dwSize = size;
         info->dwCursorPosition = c.cursor;
         info->wAttributes = c.attributes;
         info->srWindow = c.window;
-        info->dwMaximumWindowSize = info->dwSize;
+        info->dwMaximumWindowSize = size;
         return TRUE;
     });
 }

@@ -57,7 +57,10 @@ public:
 
 private:
     static constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
-    static constexpr int kCallsBeforeHold = 1000;
+    // A call's read costs about a microsecond; a writer that meets a held flow waits up to the
+    // host thread's next look (100 us): past a few hundred calls, holding costs less than
+    // reading on.
+    static constexpr int kCallsBeforeHold = 200;
 
     OutputCapture capture_;
     int calls_without_output_ = 0;

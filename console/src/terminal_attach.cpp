@@ -131,6 +131,7 @@ std::optional<TerminalSetup> attach_terminal() {
     setup.keys.erase = modes ? static_cast<unsigned char>(modes->c_cc[VERASE]) : 0x7F;
     setup.keys.utf8 = utf8_locale();
     setup.drawing.utf8 = setup.keys.utf8;
+    setup.drawing.erase_in_colour = Renderer::erases_in_colour(std::getenv("TERM"));
     return setup;
 }
 
