@@ -27,7 +27,7 @@ struct TerminalSetup {
     KeyDecoder::Options keys;
     Renderer::Options drawing;
     winsize size{};
-    const HostClock *clock = &steady_host_clock();
+    const HostClock *clock = &kSteadyClock;
 };
 
 // The standard streams that are the terminal, with the terminal raw and the host's

@@ -14,7 +14,7 @@
 //                              or has gone
 //   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
 //   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
-//                              console calls without pause
+//                              console calls without pause, their count logged at the end
 //   terminal_probe timed LOG   a timed-out wait, a wait a key ends, then computing (Ctrl+C
 //                              interrupts)
 //   terminal_probe queued LOG  a wait that a record queued by another thread ends
@@ -44,6 +44,7 @@
 #include "console_lock.h"
 #include "output_capture.h"
 #include "probe_log.h"
+#include "thread_waits.h"
 
 #include <chrono>
 #include <csignal>
@@ -307,7 +308,7 @@ int pace() {
         std::snprintf(text, sizeof text, "%08d", i);
         put(0, 1, text, 7);
     }
-    note("done");
+    note("done %d", i);
     return 0;
 }
 
@@ -335,7 +336,12 @@ int queued() {
     raw_input();
     note("ready");
     std::thread other([input] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The record comes while the main thread waits (where that can be seen).
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        using test_support::PollState;
+        while (test_support::poll_state(getpid(), getpid()) == PollState::kNotInPoll &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::yield();
         INPUT_RECORD record{};
         record.EventType = KEY_EVENT;
         record.Event.KeyEvent.bKeyDown = TRUE;
