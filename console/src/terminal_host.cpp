@@ -499,8 +499,10 @@ private:
             input_.take_in_written(c);
             keys_.tick(c);
             serve_standard_input(c);
-            if (pacer_.at_slot(clock_.now(), TerminalFrames::changed(c)) ==
-                FramePacer::Slot::kDraw)
+            // A change the terminal can no longer take waits for nothing: the thread goes
+            // quiet and idle rather than trying it again at every look.
+            const bool to_draw = frames_.can_draw() && TerminalFrames::changed(c);
+            if (pacer_.at_slot(clock_.now(), to_draw) == FramePacer::Slot::kDraw)
                 draw(c, false);
         }
     }

@@ -12,6 +12,8 @@
 //   terminal_probe cooked LOG  the same with processed input left on (Ctrl+C interrupts)
 //   terminal_probe nokeys LOG  how the input operations fail on input that is not a terminal
 //                              or has gone
+//   terminal_probe gone LOG    after the terminal hung up, changes nothing can show, then a
+//                              while without console calls
 //   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
 //   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
 //                              console calls without pause, their count logged at the end
@@ -279,6 +281,23 @@ int nokeys() {
     return 0;
 }
 
+// The terminal hangs up while the probe waits; its changes after that cannot be drawn, and
+// the host must not keep trying while the program does something else.
+int gone() {
+    std::signal(SIGHUP, SIG_IGN);
+    HANDLE input = in();
+    note("ready");
+    WaitForSingleObject(input, INFINITE);
+    // The frame before the sleep finds the terminal gone; the second change has nowhere to go.
+    put(0, 0, "first", 7);
+    Sleep(1);
+    put(0, 1, "second", 7);
+    note("changed");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    note("done");
+    return 0;
+}
+
 int bell() {
     raw_input();
     put(0, 0, "before", 7);
@@ -506,7 +525,7 @@ int main(int argc, char **argv) {
     const probe::Mode modes[] = {
         {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
         {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
-        {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
+        {"nokeys", nokeys}, {"gone", gone}, {"order", order}, {"bell", bell}, {"pace", pace},
         {"timed", timed}, {"queued", queued}, {"burst", burst},
         {"order-unheld", [] { return unheld(order); }},
         {"burst-unheld", [] { return unheld(burst); }},
