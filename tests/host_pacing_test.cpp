@@ -83,6 +83,20 @@ TEST(FramePacer, OneQuietIntervalThenIdleUntilACallWakesIt) {
     });
 }
 
+TEST(FramePacer, TheFirstCallAfterIdleDrawsItsChangeAndTheThreadPacesTheNext) {
+    FramePacer pacer;
+    EXPECT_FALSE(pacer.call_after_idle()); // not idle: the thread's slots draw
+    EXPECT_EQ(pacer.at_slot(16, false), Slot::kQuiet);
+    EXPECT_EQ(pacer.at_slot(32, false), Slot::kIdle);
+    EXPECT_TRUE(pacer.call_after_idle()); // the call draws as it ends
+    EXPECT_FALSE(pacer.call_after_idle()); // only the first
+    pacer.drawn(1000);
+    // Changes that follow at once wait for the thread's next slot.
+    EXPECT_EQ(pacer.at_slot(1001, true), Slot::kNotYet);
+    EXPECT_EQ(pacer.next_slot(), 1016u);
+    EXPECT_EQ(pacer.at_slot(1016, true), Slot::kDraw);
+}
+
 TEST(FramePacer, WorkOfTheHostThreadsOwnStartsTheQuietIntervalAgain) {
     play({
         {16, kUnchanged, Slot::kQuiet, false, 32},

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -221,6 +222,39 @@ TEST(Renderer, ErasesARunOfBlanksOnTheDefaultBackgroundWhereThatIsShorter) {
         EXPECT_EQ(out.find('X'), std::string::npos) << std::hex << attr << ": " << out;
         EXPECT_NE(out.find(std::string(20, ' ')), std::string::npos) << std::hex << attr;
     }
+}
+
+TEST(Renderer, OnATerminalThatErasesInColourErasesBlanksOnAnyBackground) {
+    Renderer::Options options = plain_options();
+    options.erase_in_colour = true;
+    Scene scene(30, 2, options);
+    scene.text(0, 0, std::string(30, '#'));
+    scene.text(0, 1, std::string(30, '#'));
+    scene.frame();
+    // Blanks on black in yellow, then on blue: the pen takes their background (keeping its
+    // foreground, which erased cells do not show), ECH erases them.
+    scene.text(5, 0, std::string(12, ' '), 0x0E);
+    EXPECT_EQ(scene.frame(), "\x1b[1;6H\x1b[93;40m\x1b[12X");
+    scene.text(10, 1, std::string(20, ' '), 0x17);
+    EXPECT_EQ(scene.frame(), "\x1b[2;11H\x1b[44m\x1b[20X");
+    EXPECT_EQ(scene.frame(), "");
+    // A run ends where the attribute changes; underscored or reversed blanks are written.
+    scene.text(0, 1, std::string(10, ' '), 0x1F);
+    scene.text(10, 1, std::string(10, ' '), 0x2F);
+    EXPECT_EQ(scene.frame(), "\r\x1b[97m \x1b[9X\x1b[9C\x1b[42m \x1b[9X");
+    for (WORD attr : {WORD{0x8007}, WORD{0x4007}}) {
+        scene.text(0, 1, std::string(20, ' '), attr);
+        std::string out = scene.frame();
+        EXPECT_EQ(out.find('X'), std::string::npos) << std::hex << attr << ": " << out;
+    }
+}
+
+TEST(Renderer, KnowsWhichTerminalsEraseInColour) {
+    for (const char *term : {"xterm", "xterm-256color", "rxvt-unicode-256color", "linux"})
+        EXPECT_TRUE(Renderer::erases_in_colour(term)) << term;
+    for (const char *term : {"tmux-256color", "screen", "vt100", "xterm-color", "dumb", ""})
+        EXPECT_FALSE(Renderer::erases_in_colour(term)) << term;
+    EXPECT_FALSE(Renderer::erases_in_colour(nullptr));
 }
 
 TEST(Renderer, DrawsEveryCellAnOperationReachedAndNoOtherKeepingTheTerminalsEarlierText) {
@@ -559,12 +593,14 @@ private:
 // random changes (last columns and the bottom-right cell included), cursor moves and hides,
 // shape changes, bells, a full repaint after invalidate() and a scroll of the window.
 struct Session {
-    explicit Session(bool utf8) : screen(80, 40, 7), renderer(options(utf8)) {
+    Session(bool utf8, bool erase_in_colour)
+        : screen(80, 40, 7), renderer(options(utf8, erase_in_colour)) {
         renderer.resize(80, 25);
     }
-    static Renderer::Options options(bool utf8) {
+    static Renderer::Options options(bool utf8, bool erase_in_colour) {
         Renderer::Options o;
         o.utf8 = utf8;
+        o.erase_in_colour = erase_in_colour;
         return o;
     }
     unsigned next() {
@@ -651,9 +687,11 @@ struct Session {
 TEST(RendererTmuxReplay, FramesReplayedInTmuxShowTheModel) {
     if (!TmuxReplay::available())
         GTEST_SKIP() << "tmux is not installed";
-    for (bool utf8 : {true, false}) {
+    // tmux erases in the pen's colour, as xterm does.
+    for (auto [utf8, in_colour] : {std::pair{true, false}, {false, false}, {true, true}}) {
         SCOPED_TRACE(utf8 ? "UTF-8, LF as CR LF" : "ASCII, no output processing");
-        Session session(utf8);
+        SCOPED_TRACE(in_colour ? "blanks erased in colour" : "blanks erased in the default colours");
+        Session session(utf8, in_colour);
         std::string bytes = session.play();
         TmuxReplay tmux;
         ASSERT_TRUE(tmux.show(bytes, utf8));

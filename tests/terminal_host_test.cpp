@@ -1,8 +1,11 @@
 // The terminal host's pieces that need no terminal emulator: the capture of standard output,
 // and the probe program run on a pseudo-terminal of the test's own to check the hand-back
-// byte for byte and mode for mode, the starting cursor, order and pacing.
+// byte for byte and mode for mode, the starting cursor, order and drawing while the program
+// computes. Every wait here is for a condition, with a deadline; the pacing's times are
+// host_pacing_test's.
 #include "output_capture.h"
 #include "renderer.h"
+#include "thread_waits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@
 
 namespace {
 
+using test_support::PollState;
 using wincon::OutputCapture;
 
 // A descriptor to capture, standing in for standard output: /dev/null until captured.
@@ -174,25 +178,21 @@ public:
         rmdir(dir_.c_str());
     }
 
-    // Reads what the probe drew for up to `ms`, answering the cursor query.
-    void pump(int ms) {
-        if (master_ < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            return;
-        }
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
+    // Reads what the probe draws, answering the cursor query, until `done()` holds or
+    // `milliseconds` have passed; whether it held.
+    template <typename Done>
+    bool read_until(Done done, int milliseconds = 5000) {
+        const auto give_up =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            read_available();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() >= give_up)
+                return false;
+            // The next look when the probe draws, or soon; with the terminal hung up, soon.
             pollfd p{master_, POLLIN, 0};
-            poll(&p, 1, 10);
-            char b[4096];
-            ssize_t n;
-            while ((n = read(master_, b, sizeof b)) > 0) {
-                drawn_.append(b, static_cast<std::size_t>(n));
-                if (!answered_ && drawn_.find("\x1b[6n") != std::string::npos) {
-                    answered_ = true;
-                    [[maybe_unused]] ssize_t w = write(master_, reply_.data(), reply_.size());
-                }
-            }
+            poll(&p, master_ >= 0 ? 1 : 0, 10);
         }
     }
     std::string log() const {
@@ -202,25 +202,35 @@ public:
         return s.str();
     }
     bool wait_for_log(const std::string &text, int milliseconds = 5000) {
-        for (int i = 0; i < milliseconds / 10; ++i) {
-            if (log().find(text) != std::string::npos)
-                return true;
-            pump(10);
-        }
-        return false;
+        return read_until([&] { return log().find(text) != std::string::npos; }, milliseconds);
     }
-    // Waits for the probe to end, still reading what it draws; its wait status.
+    bool wait_for_drawn(const std::string &text) {
+        return read_until([&] { return drawn_.find(text) != std::string::npos; });
+    }
+    // Whether the probe's main thread waits in poll (for a key), or the system does not show
+    // where it is.
+    bool main_thread_waits() const {
+        return test_support::poll_state(pid_, pid_) != PollState::kNotInPoll;
+    }
+    // Whether the main thread waits with a time-out while another thread, the host's gone
+    // idle, waits without one (or the system does not show it).
+    bool timed_wait_with_host_idle() const {
+        const PollState main = test_support::poll_state(pid_, pid_);
+        return main == PollState::kUnknown ||
+               (main == PollState::kWithTimeOut &&
+                test_support::other_thread_in(pid_, PollState::kWithoutTimeOut));
+    }
+    // Waits for the probe to end, still reading what it draws, then reads what it drew last;
+    // its wait status, or -1 when it did not end.
     int finish() {
         int status = 0;
-        for (int i = 0; i < 500; ++i) {
-            pump(10);
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                reaped_ = true;
-                pump(20);
-                return status;
-            }
-        }
-        return -1;
+        if (!read_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }))
+            return -1;
+        reaped_ = true;
+        // Everything drawn is read once the terminal reports that no one has it open.
+        if (master_ >= 0)
+            read_until([&] { return hung_up_; });
+        return status;
     }
     void type(const std::string &bytes) {
         [[maybe_unused]] ssize_t w = write(master_, bytes.data(), bytes.size());
@@ -239,6 +249,21 @@ public:
     const termios &modes_before() const { return before_; }
 
 private:
+    void read_available() {
+        if (master_ < 0)
+            return;
+        char b[4096];
+        ssize_t n;
+        while ((n = read(master_, b, sizeof b)) > 0) {
+            drawn_.append(b, static_cast<std::size_t>(n));
+            if (!answered_ && drawn_.find("\x1b[6n") != std::string::npos) {
+                answered_ = true;
+                [[maybe_unused]] ssize_t w = write(master_, reply_.data(), reply_.size());
+            }
+        }
+        hung_up_ = n < 0 && errno == EIO;
+    }
+
     std::string reply_;
     std::string dir_;
     std::string log_;
@@ -246,6 +271,7 @@ private:
     pid_t pid_ = -1;
     bool reaped_ = false;
     bool answered_ = false;
+    bool hung_up_ = false;
     std::string drawn_;
     termios before_{};
 };
@@ -268,7 +294,8 @@ TEST_P(HandBackOnSignal, RestoresTheTerminalOnceThenDiesOfTheSignal) {
     const int sig = GetParam();
     PtyProbe probe("wait");
     ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
-    probe.pump(50);
+    // The signal comes while the probe waits for a key, its last frame drawn.
+    ASSERT_TRUE(probe.read_until([&] { return probe.main_thread_waits(); }));
     EXPECT_FALSE(same_modes(probe.modes_now(), probe.modes_before())) << "raw while attached";
     kill(probe.pid(), sig);
     int status = probe.finish();
@@ -307,7 +334,8 @@ TEST(TerminalHost, StartsAtTheCursorTheTerminalReportsAndLeavesItThereOnExit) {
 TEST(TerminalHost, ABellReachesTheTerminalAfterTheTextWrittenBeforeIt) {
     PtyProbe probe("bell");
     ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
-    probe.pump(100);
+    // The frame before the wait for a key.
+    ASSERT_TRUE(probe.wait_for_drawn("after")) << probe.drawn();
     const std::string &d = probe.drawn();
     std::size_t before = d.find("before"), first_bell = d.find('\a');
     ASSERT_NE(first_bell, std::string::npos);
@@ -318,24 +346,30 @@ TEST(TerminalHost, ABellReachesTheTerminalAfterTheTextWrittenBeforeIt) {
     EXPECT_LT(first_bell, printed);
     EXPECT_LT(printed, second_bell);
     EXPECT_LT(second_bell, after);
-    EXPECT_NE(after, std::string::npos) << "the frame before the wait";
     probe.type("x");
     EXPECT_EQ(probe.finish(), 0);
 }
 
-TEST(TerminalHost, DrawsWhileTheProgramComputesAndPacesFramesOfContinuousOutput) {
+TEST(TerminalHost, DrawsWhileTheProgramComputesAndFramesContinuousOutputNotPerCall) {
     PtyProbe probe("pace");
     ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
-    // The program computes for 300 ms after its change; the host thread draws it meanwhile.
-    probe.pump(150);
-    EXPECT_NE(probe.drawn().find("computing"), std::string::npos);
+    // The program computes for 300 ms after its change, without a console call; the change is
+    // on the terminal before the computing is over.
+    ASSERT_TRUE(probe.read_until([&] {
+        return probe.drawn().find("computing") != std::string::npos ||
+               probe.log().find("burst") != std::string::npos;
+    })) << probe.log();
+    EXPECT_NE(probe.drawn().find("computing"), std::string::npos) << "drawn only after it";
     ASSERT_TRUE(probe.wait_for_log("burst"));
-    std::size_t start = probe.drawn().size();
+    const std::size_t start = probe.drawn().size();
+    ASSERT_TRUE(probe.wait_for_log("done"));
     EXPECT_EQ(probe.finish(), 0);
-    // 300 ms of console calls without pause: frames about every 16 ms, not one per call.
-    std::size_t frames = count(probe.drawn().substr(start), "\x1b[?2026h");
-    EXPECT_GE(frames, 5u);
-    EXPECT_LE(frames, 30u);
+    // Console calls without pause: frames at the pace of the frame slots, not one a call.
+    const std::string log = probe.log();
+    const std::size_t calls = std::strtoul(log.c_str() + log.find("done ") + 5, nullptr, 10);
+    const std::size_t frames = count(probe.drawn().substr(start), "\x1b[?2026h");
+    EXPECT_GE(frames, 1u);
+    EXPECT_LT(frames * 2, calls) << frames << " frames for " << calls << " calls";
 }
 
 TEST(TerminalHost, TextWrittenJustBeforeAConsoleCallIsInTheConsoleFirst) {
@@ -396,8 +430,9 @@ TEST(TerminalHost, TimedWaitsRunOutOrEndWithAKeyAndKeysAreReadWhileTheProgramCom
     PtyProbe probe("timed");
     ASSERT_TRUE(probe.wait_for_log("first")) << probe.log();
     EXPECT_NE(probe.log().find("first timed out"), std::string::npos) << probe.log();
-    // Long enough for the host's thread to go idle while the second wait reads the keys.
-    probe.pump(100);
+    // The second wait under way, and the host's thread gone idle meanwhile: the wait reads the
+    // key itself.
+    ASSERT_TRUE(probe.read_until([&] { return probe.timed_wait_with_host_idle(); }));
     probe.type("a");
     ASSERT_TRUE(probe.wait_for_log("computing")) << probe.log();
     EXPECT_NE(probe.log().find("second signalled"), std::string::npos) << probe.log();
@@ -418,10 +453,27 @@ TEST(TerminalHost, ARecordAnotherThreadQueuesEndsAWaitAtOnce) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(TerminalHost, WhatOthersPrintWhileTheProgramWaitsWithTheFlowHeldShowsBeforeTheKey) {
+    PtyProbe probe("heldwait");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    // No key comes until the text has been drawn: the program still waits.
+    bool shown = false;
+    for (int i = 0; i < 500 && !shown; ++i) {
+        probe.pump(10);
+        shown = probe.drawn().find("thread text child text") != std::string::npos;
+    }
+    EXPECT_TRUE(shown) << probe.log();
+    EXPECT_EQ(probe.log().find("done"), std::string::npos);
+    probe.type("x");
+    ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
+    EXPECT_EQ(probe.finish(), 0);
+}
+
 TEST(TerminalHost, AfterAHangUpTheWaitReturnsAndTheCountFails) {
     PtyProbe probe("nokeys");
     ASSERT_TRUE(probe.wait_for_log("ready console-input yes")) << probe.log();
-    probe.pump(50);
+    // The hang-up comes while the probe waits.
+    ASSERT_TRUE(probe.read_until([&] { return probe.main_thread_waits(); }));
     probe.hang_up();
     int status = probe.finish();
     ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -301,8 +301,8 @@ void keys_workload(const Settings &s, int keys) {
     if (mine.error.empty() && theirs.error.empty()) {
         std::printf("  conio: %s, %s\n", mine.alternate ? "ALTERNATE SCREEN USED" : "no alternate screen",
                     queries(mine).c_str());
-        std::printf("  target: median <= 1.20x ncurses' (%s)\n",
-                    verdict(mine_median / theirs_median, 1.2).c_str());
+        std::printf("  target: median <= 1.00x ncurses' (%s)\n",
+                    verdict(mine_median / theirs_median, 1.0).c_str());
     }
 }
 
@@ -397,7 +397,7 @@ int main(int argc, char **argv) {
                        {{"ncurses, refresh after every line", {path("log-curses"), "each", lines}},
                         {"ncurses, one refresh at the end", {path("log-curses"), "end", lines}},
                         {"ncurses, refresh every 16 ms", {path("log-curses"), "16ms", lines}, true}},
-                       {1.0, 1.25});
+                       {0.9, 1.0});
     }
     if (wanted("frames")) {
         std::string frames = std::to_string(FRAME_COUNT / divisor);
@@ -405,16 +405,16 @@ int main(int argc, char **argv) {
                        {path("frames-conio"), frames},
                        {{"ncurses, refresh after every frame", {path("frames-curses"), "each", frames}},
                         {"ncurses, refresh every 16 ms", {path("frames-curses"), "16ms", frames}, true}},
-                       {1.0, 1.0});
+                       {0.45, 0.45});
     }
     if (wanted("scatter")) {
         std::string writes = std::to_string(SCATTER_WRITES / divisor);
         batch_workload(s, "Scattered writes: " + thousands(SCATTER_WRITES / divisor) + " single cells, " +
                               std::to_string(SCATTER_PER_FRAME) + " per frame",
                        {path("scatter-conio"), writes},
-                       {{"ncurses, refresh every 100 writes", {path("scatter-curses"), "each", writes}, true},
-                        {"ncurses, refresh every 16 ms", {path("scatter-curses"), "16ms", writes}}},
-                       {0.5, 0});
+                       {{"ncurses, refresh every 100 writes", {path("scatter-curses"), "each", writes}},
+                        {"ncurses, refresh every 16 ms", {path("scatter-curses"), "16ms", writes}, true}},
+                       {1.0, 0});
     }
     if (wanted("keys"))
         keys_workload(s, KEYS_COUNT / divisor);

@@ -56,7 +56,7 @@ void _setcursortype(int type) {
     SetConsoleCursorInfo(hStdout, &info);
 }
 
-void textmode(int) { trace_entry("textmode", "textmode not implemented"); }
+void textmode(int) { CONIO_TRACE_ENTRY("textmode", "textmode not implemented"); }
 
 void delay(unsigned milliseconds) { Sleep(milliseconds); }
 

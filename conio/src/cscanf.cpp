@@ -24,11 +24,11 @@ int scan_key(key_form form, int (*echo)(int)) {
         if (pushed_back || !take_extended_key(code, form, second)) {
             if (!pushed_back)
                 echo(code);
-            trace_entry("_scan_getche", "'%c'/%d", code, code);
+            CONIO_TRACE_ENTRY("_scan_getche", "'%c'/%d", code, code);
             return code < 0 ? -1 : code;
         }
     }
-    trace_entry("_scan_getche", "'%c'/%d", code, code);
+    CONIO_TRACE_ENTRY("_scan_getche", "'%c'/%d", code, code);
     return -1;
 }
 
@@ -37,7 +37,7 @@ int scan_key(key_form form, int (*echo)(int)) {
 int _scan_getche(void *) { return scan_key(key_form::standard, putch); }
 
 int _scan_ungetch(int ch, void *) {
-    trace_entry("_scan_ungetch", "'%c'/%d", ch, ch);
+    CONIO_TRACE_ENTRY("_scan_ungetch", "'%c'/%d", ch, ch);
     ungetch(ch);
     return 0;
 }

@@ -10,7 +10,7 @@ namespace conio {
 void gotoxy_abs(int X, int Y) {
     const COORD position = console_position(X, Y);
     SetConsoleCursorPosition(hStdout, position);
-    trace_entry("gotoxy_abs", "x %d, y %d", static_cast<int>(position.X),
+    CONIO_TRACE_ENTRY("gotoxy_abs", "x %d, y %d", static_cast<int>(position.X),
                 static_cast<int>(position.Y));
 }
 
@@ -19,9 +19,9 @@ int wherexy_abs() {
     int X = static_cast<unsigned short>(screen_info.dwCursorPosition.X);
     int Y = static_cast<unsigned short>(screen_info.dwCursorPosition.Y - screen_info.srWindow.Top);
     if (X > 255 || Y > 255)
-        trace_entry("wherexy_abs", "x %d, y %d !! type overflow", X, Y);
+        CONIO_TRACE_ENTRY("wherexy_abs", "x %d, y %d !! type overflow", X, Y);
     else
-        trace_entry("wherexy_abs", "x %d, y %d", X, Y);
+        CONIO_TRACE_ENTRY("wherexy_abs", "x %d, y %d", X, Y);
     return Y * 256 + X;
 }
 
@@ -54,7 +54,7 @@ int wherey(void) {
 
 void window(int left, int top, int right, int bottom) {
     conio_init();
-    trace_entry("window", "x1 %d, y1 %d, x2 %d, y2 %d", left, top, right, bottom);
+    CONIO_TRACE_ENTRY("window", "x1 %d, y1 %d, x2 %d, y2 %d", left, top, right, bottom);
     if (left < 1 || top < 1 || right > state.screenwidth || bottom > state.screenheight)
         return;
     state.winleft = left;

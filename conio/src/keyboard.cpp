@@ -60,7 +60,7 @@ bool next_key(key_form form, KEY_EVENT_RECORD &key, key_codes &codes, int &skipp
         std::memset(&record, 0, sizeof record);
         DWORD read = 0;
         if (!ReadConsoleInputA(hStdin, &record, 1, &read)) {
-            trace_entry("getch", "ReadConsoleInput() failed; code %lu",
+            CONIO_TRACE_ENTRY("getch", "ReadConsoleInput() failed; code %lu",
                         static_cast<unsigned long>(GetLastError()));
             return false;
         }
@@ -112,7 +112,7 @@ bool read_key(int &code, key_form form) {
     conio_init();
     if (ungot_pending) {
         ungot_pending = 0;
-        trace_entry("getch", "ungot '%c'/%d", ungot_char, ungot_char);
+        CONIO_TRACE_ENTRY("getch", "ungot '%c'/%d", ungot_char, ungot_char);
         code = ungot_char;
         return true;
     }
@@ -123,7 +123,7 @@ bool read_key(int &code, key_form form) {
         code = -1;
         return false;
     }
-    trace_entry("getch", "%d: key down, ASCII %d, VK 0x%02X, kbhit_count %d (time %lu)", skipped,
+    CONIO_TRACE_ENTRY("getch", "%d: key down, ASCII %d, VK 0x%02X, kbhit_count %d (time %lu)", skipped,
                 key_char(key), static_cast<unsigned>(key.wVirtualKeyCode), kbhit_count,
                 static_cast<unsigned long>(GetTickCount()));
     if (kbhit_count > 0)
@@ -159,7 +159,7 @@ int key_test(key_form form) {
         return no_key_waits(looks_every_time);
     DWORD read = 0;
     if (!PeekConsoleInputA(hStdin, records.get(), pending, &read)) {
-        trace_entry("zq_kbhit", "PeekConsoleInput() failed; code %lu",
+        CONIO_TRACE_ENTRY("zq_kbhit", "PeekConsoleInput() failed; code %lu",
                     static_cast<unsigned long>(GetLastError()));
         return 0;
     }
@@ -168,7 +168,7 @@ int key_test(key_form form) {
         if (is_key_down(record) && codes_of(record.Event.KeyEvent, form).count > 0) {
             if (kbhit_count == 0) {
                 const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
-                trace_entry("zq_kbhit",
+                CONIO_TRACE_ENTRY("zq_kbhit",
                             "%lu: key down, ASCII %d, VK 0x%02X, state 0x%02lX, kbhit_count %d "
                             "(time %lu)",
                             static_cast<unsigned long>(i), key_char(key),
@@ -180,7 +180,7 @@ int key_test(key_form form) {
             return 1;
         }
         if (record.EventType == MOUSE_EVENT && kbhit_count == 0)
-            trace_entry("zq_kbhit", "%lu: mouse-event", static_cast<unsigned long>(i));
+            CONIO_TRACE_ENTRY("zq_kbhit", "%lu: mouse-event", static_cast<unsigned long>(i));
     }
     return no_key_waits(looks_every_time);
 }

@@ -52,11 +52,14 @@ void trace(const char *format, ...)
     ;
 
 // One trace entry: "tag(): message" and a line end.
-void trace_entry(const char *tag, const char *format, ...)
+void write_trace_entry(const char *tag, const char *format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
+// The same, its arguments not even passed while the trace is off (the cursor calls are on the
+// library's hot paths).
+#define CONIO_TRACE_ENTRY(...) ((void)(trace_file && (write_trace_entry(__VA_ARGS__), true)))
 
 // The console position of absolute coordinates (X, Y), both parts cut to 16 bits.
 inline COORD console_position(int X, int Y) {

@@ -48,9 +48,7 @@ void trace(const char *format, ...) {
     va_end(args);
 }
 
-void trace_entry(const char *tag, const char *format, ...) {
-    if (!trace_file)
-        return;
+void write_trace_entry(const char *tag, const char *format, ...) {
     trace("%s(): ", tag);
     if (trace_level > 0) {
         va_list args;
@@ -127,7 +125,7 @@ void conio_init(startup_input input) {
     hStderr = GetStdHandle(STD_ERROR_HANDLE);
     if (hStdin == INVALID_HANDLE_VALUE || hStdout == INVALID_HANDLE_VALUE ||
         hStderr == INVALID_HANDLE_VALUE) {
-        trace_entry("conio_init", "Bad handles; hStdin %lu, hStdout %lu, hStderr %lu",
+        CONIO_TRACE_ENTRY("conio_init", "Bad handles; hStdin %lu, hStdout %lu, hStderr %lu",
                     static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(hStdin)),
                     static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(hStdout)),
                     static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(hStderr)));
@@ -138,7 +136,7 @@ void conio_init(startup_input input) {
     input_modes_kept = input == startup_input::kept;
     std::memset(&screen_info, 0, sizeof screen_info);
     if (!GetConsoleScreenBufferInfo(hStdout, &screen_info)) {
-        trace_entry("conio_init", "GetConsoleScreenBufferInfo() failed; code %lu",
+        CONIO_TRACE_ENTRY("conio_init", "GetConsoleScreenBufferInfo() failed; code %lu",
                     static_cast<unsigned long>(GetLastError()));
         return;
     }
@@ -164,7 +162,7 @@ void conio_init(startup_input input) {
     ReadConsoleOutputAttribute(hStdout, &attribute, 1, screen_info.dwCursorPosition, &read);
     state.attribute = state.normattr = attribute;
 
-    trace_entry("conio_init", "winright %lu, winbottom %lu, curx %lu, cury %lu, max-x %d, max-y %d",
+    CONIO_TRACE_ENTRY("conio_init", "winright %lu, winbottom %lu, curx %lu, cury %lu, max-x %d, max-y %d",
                 static_cast<unsigned long>(state.winright),
                 static_cast<unsigned long>(state.winbottom),
                 static_cast<unsigned long>(state.curx), static_cast<unsigned long>(state.cury),

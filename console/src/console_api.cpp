@@ -162,7 +162,8 @@ void install(std::unique_ptr<Console> console) {
 Console *console_for(HANDLE handle, bool for_input) {
     bool ours = for_input ? handle == kConsoleInput
                           : (handle == kConsoleOutput || handle == kConsoleError);
-    Console *c = ours ? active() : nullptr;
+    // The attached console, once there is one, without the registry's look-up.
+    Console *c = !ours ? nullptr : current ? current : active();
     if (!c)
         last_error = ERROR_INVALID_HANDLE;
     return c;
@@ -223,11 +224,14 @@ template <typename Act> BOOL on_output(HANDLE output, bool args_ok, Act act) {
 
 BOOL GetConsoleScreenBufferInfo(HANDLE output, CONSOLE_SCREEN_BUFFER_INFO *info) {
     return on_output(output, info != nullptr, [&](Console &c) {
-        info->dwSize = {static_cast<SHORT>(c.screen.width()), static_cast<SHORT>(c.screen.height())};
+        // Both sizes from the one value: read back from *info, the size would wait for its
+        // two halves' stores to reach memory.
+        const COORD size{static_cast<SHORT>(c.screen.width()), static_cast<SHORT>(c.screen.height())};
+        info->dwSize = size;
         info->dwCursorPosition = c.cursor;
         info->wAttributes = c.attributes;
         info->srWindow = c.window;
-        info->dwMaximumWindowSize = info->dwSize;
+        info->dwMaximumWindowSize = size;
         return TRUE;
     });
 }
@@ -428,18 +432,18 @@ bool clip_copy(const ScreenBuffer &s, COORD size, COORD &origin, SMALL_RECT &reg
     return true;
 }
 
-// The shape of both rectangle copies: resolve, lock, clip, then each cell of the region with
-// its cell of the caller's array.
-template <typename CallerCell, typename Copy>
+// The shape of both rectangle copies: resolve, lock, clip, then each row of the region with
+// its part of the caller's array: copy_row(screen, x, y, n, cells) for the n cells from (x, y).
+template <typename CallerCell, typename CopyRow>
 BOOL copy_region(HANDLE output, CallerCell *cells, COORD size, COORD origin, SMALL_RECT *region,
-                 Copy copy) {
+                 CopyRow copy_row) {
     return on_output(output, cells && region, [&](Console &c) {
         if (!clip_copy(c.screen, size, origin, *region))
             return TRUE;
+        const int n = region->Right - region->Left + 1;
         for (int y = region->Top; y <= region->Bottom; ++y)
-            for (int x = region->Left; x <= region->Right; ++x)
-                copy(c.screen, x, y,
-                     cells[(origin.Y + y - region->Top) * size.X + origin.X + x - region->Left]);
+            copy_row(c.screen, region->Left, y, n,
+                     cells + (origin.Y + y - region->Top) * size.X + origin.X);
         return TRUE;
     });
 }
@@ -449,19 +453,23 @@ BOOL copy_region(HANDLE output, CallerCell *cells, COORD size, COORD origin, SMA
 BOOL ReadConsoleOutputA(HANDLE output, CHAR_INFO *cells, COORD size, COORD origin,
                         SMALL_RECT *region) {
     return copy_region(output, cells, size, origin, region,
-                       [](const ScreenBuffer &s, int x, int y, CHAR_INFO &out) {
-                           const Cell &cell = s.at(x, y);
-                           out.Char.UnicodeChar = 0;
-                           out.Char.AsciiChar = cell.ch;
-                           out.Attributes = cell.attr;
+                       [](const ScreenBuffer &s, int x, int y, int n, CHAR_INFO *out) {
+                           const Cell *cell = s.row(y) + x;
+                           for (int i = 0; i < n; ++i) {
+                               out[i].Char.UnicodeChar = 0;
+                               out[i].Char.AsciiChar = cell[i].ch;
+                               out[i].Attributes = cell[i].attr;
+                           }
                        });
 }
 
 BOOL WriteConsoleOutputA(HANDLE output, const CHAR_INFO *cells, COORD size, COORD origin,
                          SMALL_RECT *region) {
     return copy_region(output, cells, size, origin, region,
-                       [](ScreenBuffer &s, int x, int y, const CHAR_INFO &in) {
-                           s.put_cell(x, y, Cell{in.Char.AsciiChar, in.Attributes});
+                       [](ScreenBuffer &s, int x, int y, int n, const CHAR_INFO *in) {
+                           s.change_row(x, y, n, [in](Cell &c, int i) {
+                               c = Cell{in[i].Char.AsciiChar, in[i].Attributes};
+                           });
                        });
 }
 

@@ -1,5 +1,5 @@
-// The time the terminal host decides by: milliseconds of the steady clock, read through an
-// interface so that what decides by time can be given another clock.
+// The time the terminal host decides by: milliseconds of the steady clock, read through a
+// small clock object, so that what decides by time can be given another clock.
 #ifndef CONIO_CONSOLE_HOST_CLOCK_H
 #define CONIO_CONSOLE_HOST_CLOCK_H
 
@@ -10,26 +10,26 @@ namespace wincon {
 
 using Millis = std::uint64_t;
 
+// A clock: the function that reads it. Trivial to copy and to destroy, so that the host's
+// clock is still there for console calls from exit handlers and static destructors.
 class HostClock {
 public:
-    virtual ~HostClock() = default;
-    virtual Millis now() const = 0;
+    using Read = Millis (*)();
+    constexpr explicit HostClock(Read read) : read_(read) {}
+    Millis now() const { return read_(); }
+
+private:
+    Read read_;
 };
+
+inline Millis steady_now() {
+    return static_cast<Millis>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
 
 // The steady clock, the one the host runs on.
-class SteadyClock final : public HostClock {
-public:
-    Millis now() const override {
-        return static_cast<Millis>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::steady_clock::now().time_since_epoch())
-                                       .count());
-    }
-};
-
-inline const HostClock &steady_host_clock() {
-    static const SteadyClock clock;
-    return clock;
-}
+inline constexpr HostClock kSteadyClock{steady_now};
 
 // The milliseconds from `now` until `due` for a poll: 0 once it has come.
 inline int millis_until(Millis due, Millis now) {

@@ -3,7 +3,7 @@
 // - frames at most every kFrameIntervalMs while changes come; a frame slot with nothing to
 //   draw leaves one more interval (quiet), the next one idle: then the thread waits without a
 //   time-out until a console call wakes it, so that a program polling the console does not
-//   wake it with every call;
+//   wake it with every call; the first call after idle draws its own change as it ends;
 // - the poll's time-out, the earliest of the deadlines at hand;
 // - how often keys waiting in the console are checked against a read of standard input;
 // - how long the output flow stays held (kHoldLimitMs) and whether the thread looks once more
@@ -63,6 +63,9 @@ public:
         quiet_ = false;
         return true;
     }
+    // A console call that finds the thread idle draws its own change as it ends (true), so
+    // that a change after a pause shows at once; the thread, woken then, paces what follows.
+    bool call_after_idle() { return wake(); }
     // The thread has work of its own coming (it served a read, the flow is held): not idle.
     void busy() {
         idle_ = false;

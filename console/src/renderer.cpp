@@ -3,8 +3,8 @@
 // walks the visible window row by row, and for every cell that differs brings the cursor there
 // (the shortest of the relative, line-start, column and absolute moves, or rewriting the cells
 // in between), sets the pen by the shorter of an incremental SGR or a reset plus the new colours,
-// and writes the glyph; a run of blanks in the default colours is erased with ECH instead
-// where that is shorter. Cells the buffer has never had reached by an operation are skipped,
+// and writes the glyph; a run of blanks in the default colours (in any colours, on a terminal
+// that erases in the pen's colour) is erased with ECH instead where that is shorter. Cells the buffer has never had reached by an operation are skipped,
 // and never written over on the way to others: the terminal keeps its earlier text there.
 // It also tracks the terminal's cursor: where it is, whether it waits to
 // wrap after the last column, whether it is shown and its shape, so that nothing is sent twice.
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace wincon {
 
@@ -140,13 +141,26 @@ int sgr_length(WORD from, WORD to) {
     return sgr(from, to, buf);
 }
 
-// A space in the default colours without underscore or reverse video: it looks as an erased
-// cell does on any terminal.
-bool erased_look(const Cell &cell) { return cell.ch == ' ' && (cell.attr & kDrawnBits) == 0x07; }
+// Whether an erase can draw the cell: a space without underscore or reverse video, in the
+// default colours unless the terminal erases in the pen's colour.
+bool erasable(const Cell &cell, bool in_colour) {
+    constexpr WORD kLooks = COMMON_LVB_REVERSE_VIDEO | COMMON_LVB_UNDERSCORE;
+    return cell.ch == ' ' && (in_colour ? (cell.attr & kLooks) == 0 : (cell.attr & kDrawnBits) == 0x07);
+}
 
 } // namespace
 
 Renderer::Renderer() : Renderer(Options{}) {}
+
+bool Renderer::erases_in_colour(const char *term) {
+    if (!term)
+        return false;
+    for (const char *name :
+         {"xterm", "xterm-256color", "rxvt", "rxvt-unicode", "rxvt-unicode-256color", "linux"})
+        if (std::strcmp(term, name) == 0)
+            return true;
+    return false;
+}
 
 Renderer::Renderer(const Options &options) : options_(options) {
     for (int b = 0; b < 256; ++b) {
@@ -328,7 +342,7 @@ void Renderer::put(int x, int y, const Cell &cell, std::string &out) {
     wrap_pending_ = last_column;
 }
 
-// Cells x..end-1 of row y, all of erased look, erased with one ECH
+// Cells x..end-1 of row y, all erasable in one attribute, erased with one ECH
 // where that is shorter than writing them, counting a move over them afterwards unless the
 // run ends the row; returns whether it did.
 bool Renderer::erase(int x, int end, int y, bool ends_row, const Cell *row, std::string &out) {
@@ -337,12 +351,18 @@ bool Renderer::erase(int x, int end, int y, bool ends_row, const Cell *row, std:
     if ((ends_row ? cost : 2 * cost) >= n)
         return false;
     reach(x, y, row, out);
-    // The erased cells take the pen's background (or the default one, on terminals that do
-    // not erase in colour): the pen needs the default colours.
-    set_pen(0x07, out);
+    // The erased cells take the pen's background (the default one on terminals that do not
+    // erase in colour, where only blanks in the default colours come here). Their foreground
+    // does not show: the pen keeps its own where that changes less, unless the mix would be
+    // attribute 7, which means the default colours.
+    const WORD attr = row[x].attr & kDrawnBits;
+    const WORD mixed = static_cast<WORD>((pen_ & 0x0F) | (attr & 0xF0));
+    const bool keep_foreground = options_.erase_in_colour && attr != 0x07 && pen_ != kUnknown &&
+                                 (pen_ & ~WORD{0xFF}) == 0 && mixed != 0x07;
+    set_pen(keep_foreground ? mixed : attr, out);
     append_csi(out, n, 'X');
     Cell *shown = &shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-    std::fill(shown + x, shown + end, Cell{' ', 0x07});
+    std::fill(shown + x, shown + end, Cell{' ', attr});
     return true;
 }
 
@@ -401,9 +421,11 @@ void Renderer::render(const ScreenBuffer &screen, const SMALL_RECT &window, COOR
                     begin_cells(out);
                     drawing = true;
                 }
-                if (erased_look(cell)) {
+                if (erasable(cell, options_.erase_in_colour)) {
+                    const WORD attr = cell.attr & kDrawnBits;
                     int end = x + 1;
-                    while (end < run_end && erased_look(row[end]))
+                    while (end < run_end && erasable(row[end], options_.erase_in_colour) &&
+                           (row[end].attr & kDrawnBits) == attr)
                         ++end;
                     if (erase(x, end, y, end == cols, row, out)) {
                         x = end - 1;

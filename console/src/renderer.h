@@ -25,7 +25,14 @@ public:
         bool synchronized = true;
         // The cursor's shape set (DECSCUSR) as the console's cursor size says.
         bool cursor_shape = true;
+        // Whether erased cells take the pen's background colour, as on xterm (terminfo's
+        // bce), so that blanks on any background may be erased; otherwise they show the
+        // default background, and only blanks in the default colours are erased.
+        bool erase_in_colour = false;
     };
+
+    // Whether the terminal that TERM names (null: none) erases in the pen's colour.
+    static bool erases_in_colour(const char *term);
 
     Renderer();
     explicit Renderer(const Options &options);

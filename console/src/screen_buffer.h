@@ -47,11 +47,12 @@ public:
         touched_[i] = 1;
         mark(y);
     }
-    void put_cell(int x, int y, Cell cell) {
-        const std::size_t i = index(x, y);
-        cells_[i] = cell;
-        touched_[i] = 1;
-        mark(y);
+    // Row y's n cells from x (all inside the buffer), each changed with its place in the run.
+    template <class Change> void change_row(int x, int y, int n, Change change) {
+        Cell *c = &cells_[index(x, y)];
+        for (int i = 0; i < n; ++i)
+            change(c[i], i);
+        mark_cells(x, x + n, y);
     }
 
     // Runs in reading order from p, on into the following rows, ending at the buffer's end.

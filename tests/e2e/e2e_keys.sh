@@ -10,8 +10,9 @@ wait_for_log ready
 tmux_ send-keys -t e2e k
 wait_for_log "kbhit"
 tmux_ send-keys -t e2e a A C-d M-x Up S-Up C-Left F1 C-F5 S-F12 Escape
-# Esc alone is told from the start of a sequence by the pause after it.
-sleep 0.3
+# Esc alone is told from the start of a sequence by the pause after it: the keys after it are
+# typed once it has been.
+wait_for_log "U 1B 1B 000"
 tmux_ send-keys -t e2e Enter Tab BSpace C-c C-z Home DC PPage
 tmux_ set-buffer "pa St"
 tmux_ paste-buffer -p -t e2e

@@ -14,7 +14,7 @@
 //                              or has gone
 //   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
 //   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
-//                              console calls without pause
+//                              console calls without pause, their count logged at the end
 //   terminal_probe timed LOG   a timed-out wait, a wait a key ends, then computing (Ctrl+C
 //                              interrupts)
 //   terminal_probe queued LOG  a wait that a record queued by another thread ends
@@ -23,6 +23,8 @@
 //   terminal_probe burst LOG   the same after runs of cell writes long enough for the host to
 //                              hold the output flow, for text from this thread, another thread
 //                              and a child
+//   terminal_probe heldwait LOG a wait for a key with the output flow held, while another
+//                              thread and a child print
 //   terminal_probe order-unheld LOG, burst-unheld LOG
 //                              the same with the output flow never held
 //   terminal_probe threads LOG two threads writing the same rows whole and rows of their own
@@ -42,6 +44,7 @@
 #include "console_lock.h"
 #include "output_capture.h"
 #include "probe_log.h"
+#include "thread_waits.h"
 
 #include <chrono>
 #include <csignal>
@@ -305,7 +308,7 @@ int pace() {
         std::snprintf(text, sizeof text, "%08d", i);
         put(0, 1, text, 7);
     }
-    note("done");
+    note("done %d", i);
     return 0;
 }
 
@@ -333,7 +336,12 @@ int queued() {
     raw_input();
     note("ready");
     std::thread other([input] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The record comes while the main thread waits (where that can be seen).
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        using test_support::PollState;
+        while (test_support::poll_state(getpid(), getpid()) == PollState::kNotInPoll &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::yield();
         INPUT_RECORD record{};
         record.EventType = KEY_EVENT;
         record.Event.KeyEvent.bKeyDown = TRUE;
@@ -424,6 +432,31 @@ int burst() {
 // at once: each writes rows 0-19 whole with its letter and reads them back, where a mix of
 // both letters would be a call that ran into the other's; and each writes a row of its own a
 // cell at a time, where a cell missing at the end would be a write lost.
+// Runs of cell writes long enough for the host to hold the output flow, then a wait for a key
+// during which another thread prints and runs a child that prints: both show before the key.
+int heldwait() {
+    raw_input();
+    DWORD n = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const char c = static_cast<char>('0' + k % 10);
+        WriteConsoleOutputCharacterA(out(), &c, 1, {static_cast<SHORT>(k % 80), 10}, &n);
+    }
+    SetConsoleCursorPosition(out(), {0, 15});
+    std::thread writer([] {
+        // Meant to come while the main thread waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::printf("thread text ");
+        if (std::system("printf 'child text'") != 0)
+            note("child failed");
+    });
+    note("ready");
+    KEY_EVENT_RECORD key{};
+    read_key(key);
+    writer.join();
+    note("done");
+    return 0;
+}
+
 int threads() {
     raw_input();
     constexpr int rounds = 2500;
@@ -477,7 +510,7 @@ int main(int argc, char **argv) {
         {"timed", timed}, {"queued", queued}, {"burst", burst},
         {"order-unheld", [] { return unheld(order); }},
         {"burst-unheld", [] { return unheld(burst); }},
-        {"threads", threads}, {"threads-locked", [] { return locked(threads); }}, {"earlier", earlier},
+        {"heldwait", heldwait}, {"threads", threads}, {"threads-locked", [] { return locked(threads); }}, {"earlier", earlier},
     };
     return probe::run(argc, argv, modes);
 }
