@@ -457,12 +457,7 @@ TEST(TerminalHost, WhatOthersPrintWhileTheProgramWaitsWithTheFlowHeldShowsBefore
     PtyProbe probe("heldwait");
     ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
     // No key comes until the text has been drawn: the program still waits.
-    bool shown = false;
-    for (int i = 0; i < 500 && !shown; ++i) {
-        probe.pump(10);
-        shown = probe.drawn().find("thread text child text") != std::string::npos;
-    }
-    EXPECT_TRUE(shown) << probe.log();
+    EXPECT_TRUE(probe.wait_for_drawn("thread text child text")) << probe.log();
     EXPECT_EQ(probe.log().find("done"), std::string::npos);
     probe.type("x");
     ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
