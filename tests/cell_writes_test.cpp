@@ -140,25 +140,34 @@ TEST_P(CellWrites, EveryCellReachesTheTerminalAsLastWritten) {
         ASSERT_TRUE(wait_for_line(session, "readback " + number + " ", 30, rest)) << log();
         EXPECT_EQ(rest, "wrong 0") << mode << ", phase " << phase;
     }
-    ASSERT_TRUE(wait_for_line(session, "fast ", 30, rest)) << log();
-    int fast = -1, held = -1;
+    ASSERT_TRUE(wait_for_line(session, "passes ", 30, rest)) << log();
+    int passes = -1, fast = -1, held = -1;
     char barrier[4] = "";
-    ASSERT_EQ(std::sscanf(rest.c_str(), "%d held %d barrier %3s", &fast, &held, barrier), 3)
+    ASSERT_EQ(std::sscanf(rest.c_str(), "%d fast %d held %d barrier %3s", &passes, &fast, &held,
+                          barrier),
+              4)
         << rest;
     // The passes ran the ways they were meant to: past the lock where the system has the
-    // barrier and the way is not switched off, with the output flow held unless that is.
+    // barrier and the way is not switched off; with the output flow held unless that is, and
+    // let go again for what another thread prints.
     const bool locked = mode.find("-locked") != std::string::npos;
     const bool unheld = mode.find("-unheld") != std::string::npos;
-    if (locked || std::string(barrier) != "yes")
+    const bool printing = mode.find("-printing") != std::string::npos;
+    if (locked || std::string(barrier) != "yes") {
         EXPECT_EQ(fast, 0) << rest;
-    else
+    } else {
         EXPECT_GT(fast, 0) << rest;
-    if (unheld)
+    }
+    if (unheld) {
         EXPECT_EQ(held, 0) << rest;
+    } else {
 #ifdef __linux__
-    else
         EXPECT_GT(held, 0) << rest;
 #endif
+    }
+    if (printing) {
+        EXPECT_LT(held, passes) << rest;
+    }
     EXPECT_TRUE(session.finish(30));
     EXPECT_TRUE(session.exited_cleanly()) << "status " << session.status();
 }

@@ -10,15 +10,16 @@
 //   and each of them with -locked after it (every call locks the console) or -unheld (the
 //   output flow never held).
 //
-// A phase: a pause without console calls (the host thread draws what is left and goes idle,
-// so that the phase's first calls must wake it), then passes for kWriting: each cell's
+// A phase: no console call until the host thread has drawn what was left and gone idle, so
+// that the phase's first calls must wake it; then passes for kWriting: each cell's
 // character, attribute and a cursor move to it, values changing every pass, rows leaving the
 // passes from the top one after another, each keeping what its last pass wrote; then a cursor
 // move. The log says "written PHASE LAST..." (the last pass of every row); the program then
 // makes no console call until SIGUSR1 says the terminal has been looked at, reads the console
-// back and logs "readback PHASE wrong N". At the end, "fast N held N barrier yes|no cells N":
-// in how many passes the way past the lock was open and quick calls had nothing to tell the
-// host, whether the system has the barrier that way needs, and the cells written; then "done".
+// back and logs "readback PHASE wrong N". At the end, "passes N fast N held N barrier yes|no
+// cells N": the passes, in how many of them the way past the lock was open and quick calls had
+// nothing to tell the host, whether the system has the barrier that way needs, and the cells
+// written; then "done".
 #include "console_platform.h"
 
 #include "cell_passes.h"
@@ -26,6 +27,7 @@
 #include "console_registry.h"
 #include "output_capture.h"
 #include "probe_log.h"
+#include "thread_waits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +52,7 @@ using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 using probe::note;
 
+// Where the threads' waits cannot be seen, long enough for the host thread to go idle.
 constexpr auto kPause = 100ms;
 constexpr auto kWriting = 150ms;
 
@@ -64,16 +67,39 @@ void write_cell(int phase, int pass, SHORT x, SHORT y) {
     WriteConsoleOutputAttribute(out(), &attr, 1, {x, y}, &n);
 }
 
-// How the console stood for this pass's calls: the way past its lock open for this thread,
-// and quick calls with nothing to tell the host.
-void sample(int &fast, int &held) {
-    wincon::Console *c = wincon::registry::active();
-    if (c->mutex.enter_fast()) {
-        c->mutex.leave_fast();
-        ++fast;
+// Until the host thread has drawn what was left and gone idle (it waits in poll without a
+// time-out), so that the next calls must wake it.
+void until_host_idle() {
+    using test_support::PollState;
+    const pid_t me = getpid();
+    if (test_support::other_thread_in(me, PollState::kUnknown)) {
+        std::this_thread::sleep_for(kPause);
+        return;
     }
-    held += !c->quick_calls_need_host.load(std::memory_order_relaxed);
+    const auto give_up = clock_type::now() + 5s;
+    while (!test_support::other_thread_in(me, PollState::kWithoutTimeOut) &&
+           clock_type::now() < give_up)
+        std::this_thread::sleep_for(1ms);
 }
+
+// The passes, and how the console stood for their calls: the way past its lock open for
+// this thread, quick calls with nothing to tell the host (the output flow held).
+struct Tally {
+    int passes = 0;
+    int fast = 0;
+    int held = 0;
+    long cells = 0;
+
+    void pass_ended() {
+        ++passes;
+        wincon::Console *c = wincon::registry::active();
+        if (c->mutex.enter_fast()) {
+            c->mutex.leave_fast();
+            ++fast;
+        }
+        held += !c->quick_calls_need_host.load(std::memory_order_relaxed);
+    }
+};
 
 // Whether the system has the process-wide barrier the way past the lock needs.
 bool barrier() {
@@ -118,10 +144,9 @@ int cells(bool printing) {
     const int width = info.srWindow.Right - info.srWindow.Left + 1;
     const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
     note("ready %d", static_cast<int>(getpid()));
-    int fast = 0, held = 0;
-    long written = 0;
+    Tally tally;
     for (int phase = 0; phase < cell_passes::kPhases; ++phase) {
-        std::this_thread::sleep_for(kPause);
+        until_host_idle();
         std::atomic<bool> writing{true};
         std::thread printer;
         if (printing)
@@ -147,9 +172,9 @@ int cells(bool printing) {
                 for (int x = width - 1; x >= 0; --x)
                     write_cell(phase, pass, static_cast<SHORT>(x), static_cast<SHORT>(y));
                 last[static_cast<std::size_t>(y)] = pass;
-                written += width;
+                tally.cells += width;
             }
-            sample(fast, held);
+            tally.pass_ended();
             GetConsoleScreenBufferInfo(out(), &info);
         }
         writing = false;
@@ -168,7 +193,8 @@ int cells(bool printing) {
         }
         note("readback %d wrong %d", phase, read_back(phase, last, width));
     }
-    note("fast %d held %d barrier %s cells %ld", fast, held, barrier() ? "yes" : "no", written);
+    note("passes %d fast %d held %d barrier %s cells %ld", tally.passes, tally.fast, tally.held,
+         barrier() ? "yes" : "no", tally.cells);
     note("done");
     return 0;
 }
