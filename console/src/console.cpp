@@ -38,25 +38,27 @@ void Console::queue_input(const INPUT_RECORD *records, std::size_t count) {
         host->input_queued(*this);
 }
 
+namespace {
+
+// Moves the span low..high the least that takes in p, keeping its length.
+void follow(SHORT p, SHORT &low, SHORT &high) {
+    const SHORT length = static_cast<SHORT>(high - low);
+    if (p < low) {
+        low = p;
+        high = static_cast<SHORT>(p + length);
+    } else if (p > high) {
+        high = p;
+        low = static_cast<SHORT>(p - length);
+    }
+}
+
+} // namespace
+
 void Console::place_cursor(COORD p) {
     cursor = p;
     cursor_changed = true;
-    SHORT w = static_cast<SHORT>(window.Right - window.Left);
-    SHORT h = static_cast<SHORT>(window.Bottom - window.Top);
-    if (p.X < window.Left) {
-        window.Left = p.X;
-        window.Right = static_cast<SHORT>(p.X + w);
-    } else if (p.X > window.Right) {
-        window.Right = p.X;
-        window.Left = static_cast<SHORT>(p.X - w);
-    }
-    if (p.Y < window.Top) {
-        window.Top = p.Y;
-        window.Bottom = static_cast<SHORT>(p.Y + h);
-    } else if (p.Y > window.Bottom) {
-        window.Bottom = p.Y;
-        window.Top = static_cast<SHORT>(p.Y - h);
-    }
+    follow(p.X, window.Left, window.Right);
+    follow(p.Y, window.Top, window.Bottom);
 }
 
 bool Console::resize_window(int width, int height) {

@@ -516,26 +516,30 @@ BOOL WriteConsoleA(HANDLE output, const void *text, DWORD length, LPDWORD writte
     return TRUE;
 }
 
-BOOL GetConsoleMode(HANDLE handle, LPDWORD mode) {
-    bool input = handle == kConsoleInput;
+namespace {
+
+// The shape of both mode calls: resolve the handle (input or output), refuse missing
+// arguments, lock, act on that side's mode.
+template <typename Act> BOOL on_mode(HANDLE handle, bool args_ok, Act act) {
+    const bool input = handle == kConsoleInput;
     Console *c = console_for(handle, input);
     if (!c)
         return FALSE;
-    if (!mode)
+    if (!args_ok)
         return fail(ERROR_INVALID_PARAMETER);
     Call call(c);
-    *mode = input ? c->input_mode : c->output_mode;
+    act(input ? c->input_mode : c->output_mode);
     return TRUE;
 }
 
+} // namespace
+
+BOOL GetConsoleMode(HANDLE handle, LPDWORD mode) {
+    return on_mode(handle, mode != nullptr, [&](DWORD &current) { *mode = current; });
+}
+
 BOOL SetConsoleMode(HANDLE handle, DWORD mode) {
-    bool input = handle == kConsoleInput;
-    Console *c = console_for(handle, input);
-    if (!c)
-        return FALSE;
-    Call call(c);
-    (input ? c->input_mode : c->output_mode) = mode;
-    return TRUE;
+    return on_mode(handle, true, [&](DWORD &current) { current = mode; });
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {

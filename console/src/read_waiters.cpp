@@ -140,40 +140,43 @@ bool epoll_watches_device(pid_t pid, const SystemCall &call, dev_t device) {
     return false;
 }
 
+// The calls that wait for input on descriptors without reading it, each with the look at
+// whether it watches the device.
+struct WaitingCall {
+    long number;
+    bool (*watches)(pid_t, const SystemCall &, dev_t);
+};
+const WaitingCall kWaitingCalls[] = {
+#ifdef SYS_poll
+    {SYS_poll, polls_device},
+#endif
+    {SYS_ppoll, polls_device},
+#ifdef SYS_select
+    {SYS_select, selects_device},
+#endif
+    {SYS_pselect6, selects_device},
+#ifdef SYS_epoll_wait
+    {SYS_epoll_wait, epoll_watches_device},
+#endif
+#ifdef SYS_epoll_pwait2
+    {SYS_epoll_pwait2, epoll_watches_device},
+#endif
+    {SYS_epoll_pwait, epoll_watches_device},
+};
+
 // What a thread blocked in `call` wants from `device`: a read's count, or for a wait for
 // input (which does not say) kUnsaid; nothing when it waits for something else.
 std::optional<std::size_t> wanted_by(pid_t pid, const SystemCall &call, dev_t device) {
-    bool waits = false;
-    switch (call.number) {
-    case SYS_read:
+    if (call.number == SYS_read) {
         if (call.args[2] > 0 && on_device(pid, static_cast<int>(call.args[0]), device))
             return static_cast<std::size_t>(call.args[2]);
         return std::nullopt;
-#ifdef SYS_poll
-    case SYS_poll:
-#endif
-    case SYS_ppoll:
-        waits = polls_device(pid, call, device);
-        break;
-#ifdef SYS_select
-    case SYS_select:
-#endif
-    case SYS_pselect6:
-        waits = selects_device(pid, call, device);
-        break;
-#ifdef SYS_epoll_wait
-    case SYS_epoll_wait:
-#endif
-#ifdef SYS_epoll_pwait2
-    case SYS_epoll_pwait2:
-#endif
-    case SYS_epoll_pwait:
-        waits = epoll_watches_device(pid, call, device);
-        break;
-    default:
-        break;
     }
-    return waits ? std::optional<std::size_t>(kUnsaid) : std::nullopt;
+    for (const WaitingCall &waiting : kWaitingCalls)
+        if (call.number == waiting.number)
+            return waiting.watches(pid, call, device) ? std::optional<std::size_t>(kUnsaid)
+                                                      : std::nullopt;
+    return std::nullopt;
 }
 
 } // namespace
