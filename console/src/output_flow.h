@@ -3,7 +3,7 @@
 // says why that is all of it). After kCallsBeforeHold calls in a row that found nothing, the
 // flow is held instead: no write can complete then, so the calls need no read. It runs again
 // when the host thread sees a writer waiting, at the hold's limit (host_pacing.h), and before
-// the program waits for input, sleeps or ends.
+// the program sleeps or ends.
 //
 // State: the capture; the calls in a row that found no output; when the flow was held; which
 // standard streams are captured. Used with the console locked, but for flush_streams.
@@ -46,7 +46,7 @@ public:
     Millis held_since() const { return held_since_; }
     // Whether a write is under way, which while the flow is held means a writer waits.
     bool write_under_way() const { return capture_.write_under_way(); }
-    // Lets a held flow run again: before the program waits or ends.
+    // Lets a held flow run again: before the program sleeps or ends.
     void release();
     // Lets it run again when a writer waits or the hold's limit has come at `now`.
     void release_if_due(Millis now);

@@ -360,7 +360,7 @@ private:
         exit_.last_words_said();
     }
 
-    // Lets held output flow again, before the program waits or ends.
+    // Lets held output flow again, before the program sleeps or ends.
     void release_output() {
         output_.release();
         watch_calls(*console_);
