@@ -73,6 +73,16 @@ void put(int x, int y, const char *text, WORD attr) {
     FillConsoleOutputAttribute(out(), attr, static_cast<DWORD>(std::strlen(text)), at, &n);
 }
 
+// For another thread: returns once the main thread waits in poll (for input), where the
+// system shows it, or after 5 s.
+void until_main_thread_waits() {
+    using test_support::PollState;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (test_support::poll_state(getpid(), getpid()) == PollState::kNotInPoll &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+}
+
 // The library's raw mode: keys as they are, Ctrl+C among them.
 void raw_input() { SetConsoleMode(in(), ENABLE_EXTENDED_FLAGS); }
 
@@ -355,12 +365,7 @@ int queued() {
     raw_input();
     note("ready");
     std::thread other([input] {
-        // The record comes while the main thread waits (where that can be seen).
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        using test_support::PollState;
-        while (test_support::poll_state(getpid(), getpid()) == PollState::kNotInPoll &&
-               std::chrono::steady_clock::now() < give_up)
-            std::this_thread::yield();
+        until_main_thread_waits();
         INPUT_RECORD record{};
         record.EventType = KEY_EVENT;
         record.Event.KeyEvent.bKeyDown = TRUE;
@@ -462,8 +467,7 @@ int heldwait() {
     }
     SetConsoleCursorPosition(out(), {0, 15});
     std::thread writer([] {
-        // Meant to come while the main thread waits.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        until_main_thread_waits();
         std::printf("thread text ");
         if (std::system("printf 'child text'") != 0)
             note("child failed");
