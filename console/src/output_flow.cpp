@@ -17,8 +17,13 @@ bool OutputFlow::start(const std::vector<int> &targets, const termios *modes,
 }
 
 std::size_t OutputFlow::take_in(Console &c, std::size_t limit) {
-    if (!capture_.active())
+    // While the flow is held no write completes: there is nothing to read.
+    if (!capture_.active() || capture_.held())
         return 0;
+    return drain(c, limit);
+}
+
+std::size_t OutputFlow::drain(Console &c, std::size_t limit) {
     return capture_.drain([&c](const char *p, std::size_t size) { c.write_text(p, size); },
                           limit);
 }
@@ -35,7 +40,7 @@ OutputFlow::CallTakeIn OutputFlow::before_call(Console &c, const HostClock &cloc
     calls_without_output_ = 0;
     if (capture_.hold()) {
         // What was written before the stop.
-        result.taken += take_in(c);
+        result.taken += drain(c, kTakeInLimit);
         held_since_ = clock.now();
         result.held_now = true;
     }

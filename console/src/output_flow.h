@@ -56,6 +56,9 @@ public:
     void flush_streams() const;
 
 private:
+    // Reads what the capture holds into the console, held or not.
+    std::size_t drain(Console &c, std::size_t limit);
+
     static constexpr std::size_t kTakeInLimit = std::size_t{1} << 20;
     // A call's read costs about a microsecond; a writer that meets a held flow waits up to the
     // host thread's next look (100 us): past a few hundred calls, holding costs less than
