@@ -26,8 +26,12 @@ struct Step {
     std::optional<Millis> next_slot;   // afterwards
 };
 
+// Each table starts as the host does: idle, with nothing to draw, until the program's first
+// call (or printed text) wakes it at 0 ms.
 void play(const std::vector<Step> &steps) {
     FramePacer pacer;
+    EXPECT_TRUE(pacer.idle());
+    EXPECT_TRUE(pacer.wake());
     for (const Step &s : steps) {
         SCOPED_TRACE(testing::Message() << "at " << s.now << " ms");
         switch (s.event) {
@@ -85,7 +89,10 @@ TEST(FramePacer, OneQuietIntervalThenIdleUntilACallWakesIt) {
 
 TEST(FramePacer, TheFirstCallAfterIdleDrawsItsChangeAndTheThreadPacesTheNext) {
     FramePacer pacer;
+    // Idle from the start: the program's first call draws what it changed.
+    EXPECT_TRUE(pacer.call_after_idle());
     EXPECT_FALSE(pacer.call_after_idle()); // not idle: the thread's slots draw
+    pacer.drawn(0);
     EXPECT_EQ(pacer.at_slot(16, false), Slot::kQuiet);
     EXPECT_EQ(pacer.at_slot(32, false), Slot::kIdle);
     EXPECT_TRUE(pacer.call_after_idle()); // the call draws as it ends
@@ -110,6 +117,7 @@ TEST(FramePacer, WorkOfTheHostThreadsOwnStartsTheQuietIntervalAgain) {
 
 TEST(FramePacer, AFrameFromAnotherThreadMovesTheNextSlot) {
     FramePacer pacer;
+    ASSERT_TRUE(pacer.wake());
     EXPECT_FALSE(pacer.due(15));
     EXPECT_TRUE(pacer.due(16));
     pacer.drawn(100); // a frame drawn before a wait or a sleep

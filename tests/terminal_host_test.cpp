@@ -212,6 +212,12 @@ public:
     bool main_thread_waits() const {
         return test_support::poll_state(pid_, pid_) != PollState::kNotInPoll;
     }
+    // Whether another thread than the main one, the host's, waits in poll without a time-out
+    // (or the system does not show it).
+    bool host_thread_idle() const {
+        return test_support::poll_state(pid_, pid_) == PollState::kUnknown ||
+               test_support::other_thread_in(pid_, PollState::kWithoutTimeOut);
+    }
     // Whether the main thread waits with a time-out while another thread, the host's gone
     // idle, waits without one (or the system does not show it).
     bool timed_wait_with_host_idle() const {
@@ -462,6 +468,17 @@ TEST(TerminalHost, WhatOthersPrintWhileTheProgramWaitsWithTheFlowHeldShowsBefore
     probe.type("x");
     ASSERT_TRUE(probe.wait_for_log("done")) << probe.log();
     EXPECT_EQ(probe.finish(), 0);
+}
+
+// A change the terminal can no longer show (it hung up, the program lives on) leaves the host
+// thread idle, not trying to draw it again and again.
+TEST(TerminalHost, ChangesAfterTheTerminalWentAwayLeaveTheHostThreadIdle) {
+    PtyProbe probe("gone");
+    ASSERT_TRUE(probe.wait_for_log("ready")) << probe.log();
+    ASSERT_TRUE(probe.read_until([&] { return probe.main_thread_waits(); }));
+    probe.hang_up();
+    ASSERT_TRUE(probe.wait_for_log("changed")) << probe.log();
+    EXPECT_TRUE(probe.read_until([&] { return probe.host_thread_idle(); }, 2000));
 }
 
 TEST(TerminalHost, AfterAHangUpTheWaitReturnsAndTheCountFails) {

@@ -77,7 +77,10 @@ public:
 private:
     Millis last_frame_ = 0;
     bool quiet_ = false;
-    bool idle_ = false;
+    // Idle from the start, with nothing changed: the program's first call draws as it ends
+    // whatever it changed (often nothing, the library's start-up only reads), and the slots
+    // run from there; printed text that comes first wakes the thread instead.
+    bool idle_ = true;
 };
 
 // The poll's time-out for the earliest of `deadlines` at `now`: 0 when one has come, -1 (wait

@@ -135,19 +135,28 @@ std::optional<TerminalSetup> attach_terminal() {
     return setup;
 }
 
-TerminalReplies query_terminal(int in_fd, int out_fd, KeyDecoder &input_decoder,
-                               std::vector<INPUT_RECORD> &records, const HostClock &clock) {
-    TerminalReplies replies;
-    const bool from_input = in_fd >= 0 && same_device(in_fd, out_fd);
-    int reply_fd = from_input ? in_fd : -1;
-    if (!from_input && (fcntl(out_fd, F_GETFL) & O_ACCMODE) == O_RDWR)
-        reply_fd = out_fd;
+SentQuery send_query(int in_fd, int out_fd) {
+    SentQuery sent;
+    sent.from_input = in_fd >= 0 && same_device(in_fd, out_fd);
+    sent.reply_fd = sent.from_input ? in_fd : -1;
+    if (!sent.from_input && (fcntl(out_fd, F_GETFL) & O_ACCMODE) == O_RDWR)
+        sent.reply_fd = out_fd;
     // After the cursor, what the terminal supports of the modes and settings that are turned
     // on only where it says so: synchronized output, bracketed paste (DECRQM), the cursor
     // shape (DECRQSS). The device attributes come last, so the wait ends as soon as the
     // terminal has said all it will.
     static constexpr char query[] = "\x1b[6n\x1b[?2026$p\x1b[?2004$p\x1bP$q q\x1b\\\x1b[c";
-    if (reply_fd < 0 || !write_all(out_fd, query, sizeof query - 1))
+    if (sent.reply_fd >= 0 && !write_all(out_fd, query, sizeof query - 1))
+        sent.reply_fd = -1;
+    return sent;
+}
+
+TerminalReplies receive_replies(const SentQuery &sent, KeyDecoder &input_decoder,
+                                std::vector<INPUT_RECORD> &records, const HostClock &clock) {
+    TerminalReplies replies;
+    const int reply_fd = sent.reply_fd;
+    const bool from_input = sent.from_input;
+    if (reply_fd < 0)
         return replies;
     KeyDecoder other;
     KeyDecoder &decoder = from_input ? input_decoder : other;

@@ -49,12 +49,21 @@ struct TerminalReplies {
     KeyDecoder::Features features;
 };
 
-// Sends the query to `out_fd` and reads the replies, for at most kQueryTimeoutMs by `clock`.
-// They come on the input when that is the same terminal (then `input_decoder` reads them, and
-// keys typed meanwhile go to `records`), else on the drawn-on terminal itself where it was
-// opened for reading too; where neither, nothing is asked.
-TerminalReplies query_terminal(int in_fd, int out_fd, KeyDecoder &input_decoder,
-                               std::vector<INPUT_RECORD> &records, const HostClock &clock);
+// The attach query, sent: where its replies come. They come on the input when that is the
+// same terminal, else on the drawn-on terminal itself where it was opened for reading too;
+// where neither, nothing is asked (reply_fd -1).
+struct SentQuery {
+    int reply_fd = -1;
+    bool from_input = false;
+};
+
+// Sends the query to `out_fd`. The replies are read by receive_replies, so that the start-up's
+// other steps go on while the terminal answers.
+SentQuery send_query(int in_fd, int out_fd);
+// Reads the replies to a sent query, for at most kQueryTimeoutMs by `clock` from now. On the
+// input, `input_decoder` reads them, and keys typed meanwhile go to `records`.
+TerminalReplies receive_replies(const SentQuery &sent, KeyDecoder &input_decoder,
+                                std::vector<INPUT_RECORD> &records, const HostClock &clock);
 
 } // namespace wincon
 

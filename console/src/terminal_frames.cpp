@@ -41,7 +41,7 @@ void TerminalFrames::note_cursor(const Console &c) {
 }
 
 bool TerminalFrames::draw(Console &c, bool with_bell) {
-    if (!alive_ || terminal_modes::handed_back())
+    if (!can_draw())
         return false;
     frame_.clear();
     if (changed(c)) {

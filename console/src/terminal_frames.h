@@ -13,6 +13,7 @@
 #include "console.h"
 #include "key_decoder.h"
 #include "renderer.h"
+#include "terminal_modes.h"
 
 #include <string>
 
@@ -33,6 +34,8 @@ public:
 
     // Whether the console has anything the terminal does not show yet.
     static bool changed(const Console &c) { return c.screen.any_dirty() || c.cursor_changed; }
+    // Whether a frame can reach the terminal now: it still takes output and is not handed back.
+    bool can_draw() const { return alive_ && !terminal_modes::handed_back(); }
     // Brings the terminal up to date, with a bell after the frame when asked; false when
     // nothing can be drawn (the terminal is gone or handed back).
     bool draw(Console &c, bool with_bell);

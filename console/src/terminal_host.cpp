@@ -105,19 +105,8 @@ public:
             return "no pipe for the host thread";
         }
         const int out_fd = frames_.fd();
-        KeyDecoder::Features features;
-        if (out_fd >= 0) {
-            const TerminalReplies replies =
-                query_terminal(in_fd_, out_fd, keys_.decoder(), keys_.records(), clock_);
-            features = replies.features;
-            keys_.deliver(console);
-            if (const std::optional<COORD> at = replies.cursor)
-                console.cursor = {
-                    static_cast<SHORT>(std::clamp<int>(at->X, 0, console.screen.width() - 1)),
-                    static_cast<SHORT>(std::clamp<int>(at->Y, 0, console.screen.height() - 1))};
-        }
-        // The terminal keeps what it shows until the program writes over it.
-        console.screen.clear_dirty();
+        // The terminal answers while the streams are captured.
+        const SentQuery query = out_fd >= 0 ? send_query(in_fd_, out_fd) : SentQuery{};
         std::vector<int> targets;
         for (int fd : {1, 2})
             if (is_console_[fd])
@@ -132,6 +121,17 @@ public:
                     terminal_modes::restore_descriptor(output_.saved(fd), fd);
         if (is_console_[0] && in_fd_ >= 0 && input_.start(size))
             terminal_modes::restore_descriptor(input_.saved(), 0);
+
+        const TerminalReplies replies =
+            receive_replies(query, keys_.decoder(), keys_.records(), clock_);
+        const KeyDecoder::Features features = replies.features;
+        keys_.deliver(console);
+        if (const std::optional<COORD> at = replies.cursor)
+            console.cursor = {
+                static_cast<SHORT>(std::clamp<int>(at->X, 0, console.screen.width() - 1)),
+                static_cast<SHORT>(std::clamp<int>(at->Y, 0, console.screen.height() - 1))};
+        // The terminal keeps what it shows until the program writes over it.
+        console.screen.clear_dirty();
 
         frames_.take_features(features, in_fd_ >= 0);
         TerminalFrames::note_cursor(console);
@@ -499,8 +499,10 @@ private:
             input_.take_in_written(c);
             keys_.tick(c);
             serve_standard_input(c);
-            if (pacer_.at_slot(clock_.now(), TerminalFrames::changed(c)) ==
-                FramePacer::Slot::kDraw)
+            // A change the terminal can no longer take waits for nothing: the thread goes
+            // quiet and idle rather than trying it again at every look.
+            const bool to_draw = frames_.can_draw() && TerminalFrames::changed(c);
+            if (pacer_.at_slot(clock_.now(), to_draw) == FramePacer::Slot::kDraw)
                 draw(c, false);
         }
     }

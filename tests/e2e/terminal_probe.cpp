@@ -12,6 +12,8 @@
 //   terminal_probe cooked LOG  the same with processed input left on (Ctrl+C interrupts)
 //   terminal_probe nokeys LOG  how the input operations fail on input that is not a terminal
 //                              or has gone
+//   terminal_probe gone LOG    after the terminal hung up, changes nothing can show, then a
+//                              while without console calls
 //   terminal_probe bell LOG    bells from MessageBeep and from printed text, among drawn text
 //   terminal_probe pace LOG    a change, then computing without console calls, then 300 ms of
 //                              console calls without pause, their count logged at the end
@@ -69,6 +71,16 @@ void put(int x, int y, const char *text, WORD attr) {
     COORD at{static_cast<SHORT>(x), static_cast<SHORT>(y)};
     WriteConsoleOutputCharacterA(out(), text, static_cast<DWORD>(std::strlen(text)), at, &n);
     FillConsoleOutputAttribute(out(), attr, static_cast<DWORD>(std::strlen(text)), at, &n);
+}
+
+// For another thread: returns once the main thread waits in poll (for input), where the
+// system shows it, or after 5 s.
+void until_main_thread_waits() {
+    using test_support::PollState;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (test_support::poll_state(getpid(), getpid()) == PollState::kNotInPoll &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
 }
 
 // The library's raw mode: keys as they are, Ctrl+C among them.
@@ -279,6 +291,23 @@ int nokeys() {
     return 0;
 }
 
+// The terminal hangs up while the probe waits; its changes after that cannot be drawn, and
+// the host must not keep trying while the program does something else.
+int gone() {
+    std::signal(SIGHUP, SIG_IGN);
+    HANDLE input = in();
+    note("ready");
+    WaitForSingleObject(input, INFINITE);
+    // The frame before the sleep finds the terminal gone; the second change has nowhere to go.
+    put(0, 0, "first", 7);
+    Sleep(1);
+    put(0, 1, "second", 7);
+    note("changed");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    note("done");
+    return 0;
+}
+
 int bell() {
     raw_input();
     put(0, 0, "before", 7);
@@ -336,12 +365,7 @@ int queued() {
     raw_input();
     note("ready");
     std::thread other([input] {
-        // The record comes while the main thread waits (where that can be seen).
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        using test_support::PollState;
-        while (test_support::poll_state(getpid(), getpid()) == PollState::kNotInPoll &&
-               std::chrono::steady_clock::now() < give_up)
-            std::this_thread::yield();
+        until_main_thread_waits();
         INPUT_RECORD record{};
         record.EventType = KEY_EVENT;
         record.Event.KeyEvent.bKeyDown = TRUE;
@@ -443,8 +467,7 @@ int heldwait() {
     }
     SetConsoleCursorPosition(out(), {0, 15});
     std::thread writer([] {
-        // Meant to come while the main thread waits.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        until_main_thread_waits();
         std::printf("thread text ");
         if (std::system("printf 'child text'") != 0)
             note("child failed");
@@ -506,7 +529,7 @@ int main(int argc, char **argv) {
     const probe::Mode modes[] = {
         {"draw", draw},   {"keys", keys},   {"mix", mix},     {"resize", resize},
         {"wait", [] { return wait(true); }}, {"cooked", [] { return wait(false); }},
-        {"nokeys", nokeys}, {"order", order}, {"bell", bell}, {"pace", pace},
+        {"nokeys", nokeys}, {"gone", gone}, {"order", order}, {"bell", bell}, {"pace", pace},
         {"timed", timed}, {"queued", queued}, {"burst", burst},
         {"order-unheld", [] { return unheld(order); }},
         {"burst-unheld", [] { return unheld(burst); }},
