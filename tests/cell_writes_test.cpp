@@ -21,8 +21,11 @@
 
 namespace {
 
-constexpr int kWidth = 120;
-constexpr int kHeight = 40;
+// Large: a cell stays lost only when the write a frame ran into was its row's last one, so
+// the more rows (each with a last write) and the longer each frame, the likelier a frame that
+// runs into a write meets one. At 120x40 one in four runs of a variant missed such a frame.
+constexpr int kWidth = 160;
+constexpr int kHeight = 80;
 
 // The terminal's colour index of a console colour: DOS keeps blue in bit 0, ANSI red.
 std::int16_t terminal_colour(int dos) {
