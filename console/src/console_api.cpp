@@ -203,6 +203,13 @@ BOOL SetStdHandle(DWORD which, HANDLE handle) {
 
 namespace {
 
+// A quick call's act the locked way, out of line: the light way in front of it then needs
+// no stack frame.
+template <typename Act> WINCON_NOINLINE BOOL act_locked(Console *c, const Act &act) {
+    Call call(c, CallKind::quick);
+    return act(*c);
+}
+
 // The shape of a quick call on the output console: resolve, refuse missing or bad arguments
 // (args_ok false), lock, act.
 template <typename Act> BOOL on_output(HANDLE output, bool args_ok, Act act) {
@@ -211,13 +218,11 @@ template <typename Act> BOOL on_output(HANDLE output, bool args_ok, Act act) {
         return FALSE;
     if (!args_ok)
         return fail(ERROR_INVALID_PARAMETER);
-    if (enter_quick(c)) {
-        const BOOL result = act(*c);
-        leave_quick(c);
-        return result;
-    }
-    Call call(c, CallKind::quick);
-    return act(*c);
+    if (!enter_quick(c))
+        return act_locked(c, act);
+    const BOOL result = act(*c);
+    leave_quick(c);
+    return result;
 }
 
 } // namespace
