@@ -38,8 +38,13 @@ extern int kbhit_count;
 enum class startup_input { raw, kept };
 
 // Starts the library once: trace settings, handles, screen-buffer information, the input mode
-// as `input` says, the state record.
-void conio_init(startup_input input = startup_input::raw);
+// as `input` says, the state record. Every operation begins with it, so the test of whether
+// the library has started is in line.
+void start_library(startup_input input);
+inline void conio_init(startup_input input = startup_input::raw) {
+    if (!started)
+        start_library(input);
+}
 
 // Whether start-up left the console input in the program's modes.
 extern bool input_modes_kept;

@@ -114,9 +114,7 @@ void clear_input_mode(DWORD bits) {
 
 } // namespace
 
-void conio_init(startup_input input) {
-    if (started)
-        return;
+void start_library(startup_input input) {
     if (!trace_configured)
         configure_trace();
 
