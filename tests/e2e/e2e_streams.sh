@@ -98,10 +98,14 @@ if [ "$RUNNER" = native ]; then
 fi
 finish
 
-# The screen's rows as one run of text, the cells past each row's text included, so that a
-# message the console wrapped reads whole.
+# The screen's rows as one run of text, each row padded to the pane's width, so that a message
+# the console wrapped reads whole: a blank the terminal shows as an erased cell (drawn by an
+# earlier frame) counts as the space it stands for.
 expect_text() {
-    tmux_ capture-pane -p -N -t e2e | tr -d '\n' | grep -qF -- "$2" || fail "$1: no '$2' on the screen"
+    width=$(tmux_ display-message -p -t e2e '#{pane_width}')
+    tmux_ capture-pane -p -N -t e2e |
+        awk -v width="$width" '{ row = $0; while (length(row) < width) row = row " "; printf "%s", row }' |
+        grep -qF -- "$2" || fail "$1: no '$2' on the screen"
 }
 
 # An abnormal end, with its exit status: the frame drawn without a pause before the end is on
